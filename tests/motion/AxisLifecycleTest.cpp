@@ -178,6 +178,23 @@ TEST_F(AxisTest, StatusStaysReadableWhileAControllerCallBlocks) {
     EXPECT_DOUBLE_EQ(dTarget, 10.0);
 }
 
+TEST_F(AxisTest, HomingStateIsVisibleWhileTheHomingRunBlocks) {
+    auto pGate = axis.Script().Block("GoHome");
+    std::thread homer([&] { EXPECT_EQ(axis.GoHome(100000.0), 0); });
+    ASSERT_TRUE(pGate->WaitEntered(1));
+    AxisHomeStatus home;
+    ASSERT_EQ(axis.GetHomeStatus(home), 0);
+    EXPECT_TRUE(home.HomeRunning);
+    EXPECT_FALSE(axis.IsHomed());
+    EXPECT_EQ(axis.MoveAbs(1.0, 0.0), ErrNotHomed);
+    pGate->Release();
+    homer.join();
+    ASSERT_EQ(axis.GetHomeStatus(home), 0);
+    EXPECT_FALSE(home.HomeRunning);
+    EXPECT_TRUE(home.HomeDone);
+    EXPECT_TRUE(axis.IsHomed());
+}
+
 TEST_F(AxisTest, PollingFromAnotherThreadWhileMovingSeesWholeRecords) {
     std::atomic<bool> bDone{false};
     std::thread poller([&] {

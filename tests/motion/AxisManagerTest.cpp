@@ -28,12 +28,14 @@ TEST_F(AxisManagerTest, StatusOfAConfiguredAxis) {
 }
 
 TEST_F(AxisManagerTest, FailedStatusReadCarriesTheAxisCode) {
-    axis.Script().SetResult("ReadStatus", 25);
+    axis.Script().FailNext("ReadStatus", 25, 1);
     AxisStatus status;
     const Response response = manager.GetAxisStatus("X1", status);
     EXPECT_EQ(response.Status, 2u);
     EXPECT_EQ(response.ErrorCode, 25u);
     EXPECT_EQ(response.Message, "GetAxisStatus Fail because: ");
+    // Only the next read was planned to fail.
+    EXPECT_EQ(manager.GetAxisStatus("X1", status).Status, 0u);
 }
 
 TEST_F(AxisManagerTest, ValueQueriesWriteIntoTheCallersResponse) {
