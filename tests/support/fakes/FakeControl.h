@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-// Scripting pieces shared by the fakes of the motion interfaces: a journal of the simulated
+// Scripting tools shared by the fakes of the motion interfaces: a journal of the simulated
 // hardware calls, scripted results per call name, and gates at which calls wait until the test
 // releases them.
 namespace orv::fake {
