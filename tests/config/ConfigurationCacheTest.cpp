@@ -109,6 +109,7 @@ TEST_F(AxisCache, TheFirstRecordOfAControllerDecidesItsAddress) {
 
 // ---- Load states ---------------------------------------------------------------------------
 
+// A first load: the caches are fresh because every test runs in a process of its own.
 TEST(ConfigurationCaches, LoadWithoutTheFolderFailsAndLeavesEverythingEmpty) {
     orvtest::TempWorkDir workDir(false);
     CAxisConfiguration& axes = CAxisConfiguration::GetInstance();
