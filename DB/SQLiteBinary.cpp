@@ -80,8 +80,8 @@ int CSQLiteBinary::getBinaryLength() {
 }
 
 void CSQLiteBinary::encode() {
-    // A fresh buffer: bytes that came from decoding a text sit in that text's buffer, which can
-    // be shorter than their encoding.
+    // A fresh buffer: bytes decoded from a text of another encoder sit in that text's buffer,
+    // which can be shorter than the text this encoder makes of them.
     size_t nCapacity = encodedCapacity(m_nBinaryLen);
     unsigned char* pOut = allocate(nCapacity);
     size_t nPos = 0;

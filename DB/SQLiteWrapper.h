@@ -67,7 +67,8 @@ private:
 };
 
 // Bytes kept as binary or as a zero-free text (no zero and no single quote) that can be stored in
-// a text column. Conversions happen on demand and in place.
+// a text column or written between quotes in SQL. Conversions happen on demand; a pointer handed
+// out stays valid until the next set or conversion.
 class CSQLiteBinary {
 public:
     CSQLiteBinary() = default;

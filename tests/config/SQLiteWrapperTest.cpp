@@ -178,12 +178,21 @@ TEST_F(SQLiteWrapperTest, FailedNextRowLeavesTheQueryWithoutAStatement) {
 }
 
 TEST_F(SQLiteWrapperTest, NextRowAtTheEndStaysThere) {
+    // Stepping a finished statement again would run it again: here, insert a second row.
+    CSQLiteQuery insert = m_db.execQuery("INSERT INTO Empty VALUES(1)");
+    ASSERT_TRUE(insert.eof());
+    insert.nextRow();
+    EXPECT_TRUE(insert.eof());
+    insert.finalize();
+    EXPECT_EQ(m_db.execScalar("SELECT count(*) FROM Empty"), 1);
+
     CSQLiteQuery query = m_db.execQuery("SELECT ID FROM Axes WHERE ID = 1");
     query.nextRow();
     ASSERT_TRUE(query.eof());
-    // Stepping a finished statement again would start it over.
     query.nextRow();
     EXPECT_TRUE(query.eof());
+    // Nor does it start the read over and take the file's lock again.
+    EXPECT_EQ(otherConnectionExec("INSERT INTO Empty VALUES(2)"), SQLITE_OK);
 }
 
 TEST_F(SQLiteWrapperTest, QueryDestroyedMidRowsReleasesItsStatement) {
