@@ -1,0 +1,72 @@
+#include "DB/CCrdConfigurationDB.h"
+
+#include "DB/ColumnAccess.h"
+#include "DB/SQLiteWrapper.h"
+
+CCrdConfigurationDB& CCrdConfigurationDB::GetInstance() {
+    static CCrdConfigurationDB instance;
+    return instance;
+}
+
+CCrdConfigurationDB::CCrdConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+
+CCrdConfigurationDB::~CCrdConfigurationDB() {
+    delete m_pDB;
+}
+
+bool CCrdConfigurationDB::Open(std::string strPath) {
+    try {
+        m_pDB->open(strPath.c_str());
+        m_strPath = strPath;
+        m_bOpen = true;
+    } catch (...) {
+        m_bOpen = false;
+    }
+    return m_bOpen;
+}
+
+void CCrdConfigurationDB::Close() {
+    if (m_bOpen) m_pDB->close();
+}
+
+bool CCrdConfigurationDB::GetAllCoord(std::vector<CoordData>& out) {
+    try {
+        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM Coord WHERE 1 = 1");
+        orvcfg::readRows<CoordData>(
+            query,
+            [](auto& r, auto& f) {
+                f("CoordNo", r.CoordNo);
+                f("CoordName", r.CoordName);
+                f("CardType", r.CardType);
+                f("CardIndex", r.CardIndex);
+                f("Axis1Name", r.AxisName[0]);
+                f("Axis2Name", r.AxisName[1]);
+                f("Axis3Name", r.AxisName[2]);
+                f("Axis4Name", r.AxisName[3]);
+                f("MaxCoordVel", r.MaxCoordVel);
+                f("MaxCoordAcc", r.MaxCoordAcc);
+                f("AxisLimitMode", r.AxisLimitMode);
+                f("JerkCoef", r.JerkCoef);
+                f("JerkTime", r.JerkTime);
+                f("RadiusRatio", r.RadiusRatio);
+                f("LookAheadTime", r.LookAheadTime);
+            },
+            [&](CoordData&& record) { out.push_back(std::move(record)); });
+        return true;
+    } catch (const CSQLiteException&) {
+        return false;
+    }
+}
+
+bool CCrdConfigurationDB::UpdateAllCoord(std::vector<CoordData>&) {
+    return false;
+}
+bool CCrdConfigurationDB::GetCoord(int, CoordData&) {
+    return false;
+}
+bool CCrdConfigurationDB::InsertCoord(CoordData&) {
+    return false;
+}
+bool CCrdConfigurationDB::UpdateCoord(CoordData&) {
+    return false;
+}

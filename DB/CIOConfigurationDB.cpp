@@ -1,0 +1,110 @@
+#include "DB/CIOConfigurationDB.h"
+
+#include "DB/ColumnAccess.h"
+#include "DB/ConfigTrace.h"
+#include "DB/SQLiteWrapper.h"
+
+namespace {
+
+// The columns that DigitIO and AnaIO share, in reading order.
+template <class R, class F>
+void ioColumns(R& r, F& f) {
+    f("ID", r.ID);
+    f("Name", r.Name);
+    f("CardType", r.CardType);
+    f("CardIndex", r.CardIndex);
+    f("IOIndexInCard", r.IOIndexInCard);
+    f("SlaveIndex", r.SlaveIndex);
+    f("Port", r.Port);
+    f("ReverseBit", r.ReverseBit);
+    f("External", r.External);
+}
+
+}  // namespace
+
+CIOConfigurationDB& CIOConfigurationDB::GetInstance() {
+    static CIOConfigurationDB instance;
+    return instance;
+}
+
+CIOConfigurationDB::CIOConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+
+CIOConfigurationDB::~CIOConfigurationDB() {
+    delete m_pDB;
+}
+
+bool CIOConfigurationDB::Open(std::string strPath) {
+    try {
+        m_pDB->open(strPath.c_str());
+        m_strPath = strPath;
+        m_bOpen = true;
+    } catch (...) {
+        m_bOpen = false;
+    }
+    return m_bOpen;
+}
+
+void CIOConfigurationDB::Close() {
+    if (m_bOpen) m_pDB->close();
+}
+
+bool CIOConfigurationDB::GetAllDIO(std::vector<DIOData>& out) {
+    try {
+        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM DigitIO WHERE 1 = 1");
+        orvcfg::readRows<DIOData>(
+            query,
+            [](auto& r, auto& f) {
+                ioColumns(r, f);
+                f("DIOrDO", r.DIOrDO);
+                f("IOLength", r.IOLength);
+            },
+            [&](DIOData&& record) { out.push_back(std::move(record)); });
+        return true;
+    } catch (const CSQLiteException&) {
+        return false;
+    }
+}
+
+bool CIOConfigurationDB::GetAllAIO(std::vector<AIOData>& out) {
+    try {
+        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM AnaIO WHERE 1 = 1");
+        orvcfg::readRows<AIOData>(
+            query,
+            [](auto& r, auto& f) {
+                ioColumns(r, f);
+                f("AIOrAO", r.AIOrAO);
+            },
+            [&](AIOData&& record) {
+                out.push_back(std::move(record));
+                qCDebug(lcOrvixConfig) << QStringLiteral("tehe Port is :") + QString::number(out.back().Port);
+            });
+        return true;
+    } catch (const CSQLiteException&) {
+        return false;
+    }
+}
+
+bool CIOConfigurationDB::UpdateAllDIO(std::vector<DIOData>&) {
+    return false;
+}
+bool CIOConfigurationDB::UpdateAllAIO(std::vector<AIOData>&) {
+    return false;
+}
+bool CIOConfigurationDB::GetDIO(int, DIOData&) {
+    return false;
+}
+bool CIOConfigurationDB::InsertDIO(DIOData&) {
+    return false;
+}
+bool CIOConfigurationDB::UpdateDIO(DIOData&) {
+    return false;
+}
+bool CIOConfigurationDB::GetAIO(int, AIOData&) {
+    return false;
+}
+bool CIOConfigurationDB::InsertAIO(AIOData&) {
+    return false;
+}
+bool CIOConfigurationDB::UpdateAIO(AIOData&) {
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "DB/ConfigTrace.h"
+
+Q_LOGGING_CATEGORY(lcOrvixConfig, "orvix.config")

@@ -1,0 +1,274 @@
+-- Sample axis configuration of a small assembly machine, for the demo host and the simulators.
+-- Build the database with:  sqlite3 "D:/Config/db/AxisConfiguration.db" < AxisConfiguration.sql
+--
+-- Three vendors, each with cards 0 and 1:
+--   GTS (CardType 0): positions in pulses (the GTS back-end forces PosScaleFactor to 1), velocities
+--       in pulses/s, accelerations in pulses/s^2. Linear axes: 10000 pulses/mm; steppers 640.
+--       GTS axes start homed; HomingProcId 0 runs no homing procedure.
+--   APS (CardType 2): positions in mm, 1000 counts/mm (1 um linear scales); servo homing by the
+--       card's procedure 2 (home position in parameter 23), steppers by procedure 4.
+--   ACS (CardType 3): positions in mm, 10000 counts/mm; homing by a controller program buffer;
+--       controllers 0 and 1 on loopback, ports 7010 and 7011.
+-- Columns that this machine does not use keep their default.
+
+CREATE TABLE ServoAxes (
+  ID INTEGER NOT NULL, Name TEXT NOT NULL DEFAULT '', CardType INTEGER DEFAULT 0,
+  CardIndex INTEGER DEFAULT 0, AxisIndexInCard INTEGER DEFAULT 0, AxisNumInCard INTEGER DEFAULT 0,
+  CommAddress TEXT DEFAULT '', Port INTEGER DEFAULT 0, SerialPort INTEGER DEFAULT 0,
+  BaudRate INTEGER DEFAULT 0, IPLocal TEXT DEFAULT '', IPDriver TEXT DEFAULT '',
+  RemotePort INTEGER DEFAULT 0, HeadType INTEGER DEFAULT 0, ModuleType INTEGER DEFAULT 0,
+  MotorID INTEGER DEFAULT 0, TransducerType INTEGER DEFAULT 0,
+  NegativeLimitSwitch INTEGER DEFAULT 0, NegLimSwIndex INTEGER DEFAULT 0, NegLimSwLevel INTEGER DEFAULT 0,
+  PositiveLimitSwitch INTEGER DEFAULT 0, PosLimSwIndex INTEGER DEFAULT 0, PosLimSwLevel INTEGER DEFAULT 0,
+  AbortAtHWLimit INTEGER DEFAULT 0, HighVoltageMode INTEGER DEFAULT 0,
+  OutputScaleFactor REAL DEFAULT 0, OutputOffset REAL DEFAULT 0, OutputLimit REAL DEFAULT 0,
+  EncoderFaultIndex INTEGER DEFAULT 0, EncoderFaultBit INTEGER DEFAULT 0, EncoderFaultLevel INTEGER DEFAULT 0,
+  MotorTemperatureGain REAL DEFAULT 0, MotorTemperatureTimeConstant REAL DEFAULT 0,
+  MotorTemperatureLimit REAL DEFAULT 0, DriveCardType INTEGER DEFAULT 0,
+  DriveCardStatusBitMask INTEGER DEFAULT 0, Kxab REAL DEFAULT 0, Kyab REAL DEFAULT 0,
+  Kza REAL DEFAULT 0, Kza2 REAL DEFAULT 0, Ktv REAL DEFAULT 0, Kta REAL DEFAULT 0,
+  PositionerRate1 REAL DEFAULT 0, PositionerRate2 REAL DEFAULT 0, PositionerGain1 REAL DEFAULT 0,
+  PositionerGain2 REAL DEFAULT 0, PositionerGain3 REAL DEFAULT 0,
+  PosScaleFactor REAL DEFAULT 1, SpringCoefficient1 REAL DEFAULT 0,
+  SpringCoefficient2 REAL DEFAULT 0, SpringCoefficient3 REAL DEFAULT 0, UPHEnhance INTEGER DEFAULT 0,
+  PositionTolerance REAL DEFAULT 0, HomeSwitch INTEGER DEFAULT 0, HomeSwitchIndex INTEGER DEFAULT 0,
+  HomeSwitchLevel INTEGER DEFAULT 0, IndexPulse INTEGER DEFAULT 0, IndexPulseIndex INTEGER DEFAULT 0,
+  HomingBuffer INTEGER DEFAULT 0, HomingProcId INTEGER DEFAULT 0, HomingDir1 INTEGER DEFAULT 0,
+  HomingDir2 INTEGER DEFAULT 0, HomingVel1 REAL DEFAULT 0, HomingVel2 REAL DEFAULT 0,
+  HomingAccel REAL DEFAULT 0, HomingDecel REAL DEFAULT 0, HomingOutputLimit REAL DEFAULT 0,
+  HomingErrThresh REAL DEFAULT 0, HomePosition REAL DEFAULT 0, InitialPosition REAL DEFAULT 0,
+  NegCmdLimit REAL DEFAULT 0, PosCmdLimit REAL DEFAULT 0, MinimumVelocity REAL DEFAULT 0,
+  StopDeceleration REAL DEFAULT 0, StopDecelerationSD REAL DEFAULT 0, FindLimitsProc INTEGER DEFAULT 0,
+  MaximumJerk REAL DEFAULT 0, MaximumAcceleration REAL DEFAULT 0, MaximumVelocity REAL DEFAULT 0,
+  EndVelocity REAL DEFAULT 0, SafetyModeSpeedFactor REAL DEFAULT 0,
+  NegativeLimitMargin REAL DEFAULT 0, PositiveLimitMargin REAL DEFAULT 0,
+  SafetyModeGain REAL DEFAULT 0, ErrorThreshold REAL DEFAULT 0, ErrThreshCount INTEGER DEFAULT 0,
+  Ka REAL DEFAULT 0, Kv REAL DEFAULT 0, Kp REAL DEFAULT 0, Ki REAL DEFAULT 0, Kd REAL DEFAULT 0,
+  IntegratorLimit REAL DEFAULT 0, ForceOffset REAL DEFAULT 0, ForceScaleFactor REAL DEFAULT 0,
+  StaticFriction REAL DEFAULT 0, DynamicFrictionCoefficient REAL DEFAULT 0, Inertia REAL DEFAULT 0,
+  PidOutputErrorThreshold REAL DEFAULT 0, Kip REAL DEFAULT 0, Kii REAL DEFAULT 0,
+  ECPR INTEGER DEFAULT 0, QuadDiv INTEGER DEFAULT 0, EpdOnTime REAL DEFAULT 0,
+  EpdOffTime REAL DEFAULT 0, EpdCurrent REAL DEFAULT 0, EpdPeak REAL DEFAULT 0,
+  DriveAngleCalibCurrent REAL DEFAULT 0, DriveAngleCalibPos REAL DEFAULT 0,
+  DriveAngleCalibAngle REAL DEFAULT 0, DriveAngleAtHome REAL DEFAULT 0,
+  DriveAngleCalibCycles INTEGER DEFAULT 0, JerkFeedForward REAL DEFAULT 0,
+  IntegratorSwitchVelocity REAL DEFAULT 0, BaseMass REAL DEFAULT 0, ForceConstant REAL DEFAULT 0,
+  OutputLimitGain REAL DEFAULT 0
+);
+
+CREATE TABLE StepperAxes (
+  ID INTEGER NOT NULL, Name TEXT NOT NULL DEFAULT '', CardType INTEGER DEFAULT 0,
+  CardIndex INTEGER DEFAULT 0, AxisIndexInCard INTEGER DEFAULT 0, AxisNumInCard INTEGER DEFAULT 0,
+  CommAddress TEXT DEFAULT '', Port INTEGER DEFAULT 0, SerialPort INTEGER DEFAULT 0,
+  BaudRate INTEGER DEFAULT 0, IPLocal TEXT DEFAULT '', IPDriver TEXT DEFAULT '',
+  RemotePort INTEGER DEFAULT 0, HeadType INTEGER DEFAULT 0, ModuleType INTEGER DEFAULT 0,
+  MotorID INTEGER DEFAULT 0, TransducerType INTEGER DEFAULT 0,
+  NegativeLimitSwitch INTEGER DEFAULT 0, NegLimSwIndex INTEGER DEFAULT 0, NegLimSwLevel INTEGER DEFAULT 0,
+  PositiveLimitSwitch INTEGER DEFAULT 0, PosLimSwIndex INTEGER DEFAULT 0, PosLimSwLevel INTEGER DEFAULT 0,
+  AbortAtHWLimit INTEGER DEFAULT 0, HighVoltageMode INTEGER DEFAULT 0,
+  OutputScaleFactor REAL DEFAULT 0, OutputOffset REAL DEFAULT 0, OutputLimit REAL DEFAULT 0,
+  EncoderFaultIndex INTEGER DEFAULT 0, EncoderFaultBit INTEGER DEFAULT 0, EncoderFaultLevel INTEGER DEFAULT 0,
+  MotorTemperatureGain REAL DEFAULT 0, MotorTemperatureTimeConstant REAL DEFAULT 0,
+  MotorTemperatureLimit REAL DEFAULT 0, DriveCardType INTEGER DEFAULT 0,
+  DriveCardStatusBitMask INTEGER DEFAULT 0, Kxab REAL DEFAULT 0, Kyab REAL DEFAULT 0,
+  Kza REAL DEFAULT 0, Kza2 REAL DEFAULT 0, Ktv REAL DEFAULT 0, Kta REAL DEFAULT 0,
+  PositionerRate1 REAL DEFAULT 0, PositionerRate2 REAL DEFAULT 0, PositionerGain1 REAL DEFAULT 0,
+  PositionerGain2 REAL DEFAULT 0, PositionerGain3 REAL DEFAULT 0,
+  PosScaleFactor REAL DEFAULT 1, UPHEnhance INTEGER DEFAULT 0,
+  PositionTolerance REAL DEFAULT 0, HomeSwitch INTEGER DEFAULT 0, HomeSwitchIndex INTEGER DEFAULT 0,
+  HomeSwitchLevel INTEGER DEFAULT 0, IndexPulse INTEGER DEFAULT 0, IndexPulseIndex INTEGER DEFAULT 0,
+  HomingBuffer INTEGER DEFAULT 0, HomingProcId INTEGER DEFAULT 0, HomingDir1 INTEGER DEFAULT 0,
+  HomingDir2 INTEGER DEFAULT 0, HomingVel1 REAL DEFAULT 0, HomingVel2 REAL DEFAULT 0,
+  HomingAccel REAL DEFAULT 0, HomingDecel REAL DEFAULT 0, HomingOutputLimit REAL DEFAULT 0,
+  HomingErrThresh REAL DEFAULT 0, SafetyModeSpeedFactor REAL DEFAULT 0,
+  HomePosition REAL DEFAULT 0, InitialPosition REAL DEFAULT 0,
+  NegCmdLimit REAL DEFAULT 0, PosCmdLimit REAL DEFAULT 0, MinimumVelocity REAL DEFAULT 0,
+  StopDeceleration REAL DEFAULT 0, StopDecelerationSD REAL DEFAULT 0, FindLimitsProc INTEGER DEFAULT 0,
+  MaximumJerk REAL DEFAULT 0, MaximumAcceleration REAL DEFAULT 0, MaximumVelocity REAL DEFAULT 0,
+  EndVelocity REAL DEFAULT 0, NegativeLimitMargin REAL DEFAULT 0, PositiveLimitMargin REAL DEFAULT 0,
+  HoldCurrent REAL DEFAULT 0, RunCurrent REAL DEFAULT 0, SettlingTime REAL DEFAULT 0,
+  ErrorCorrectionMode INTEGER DEFAULT 0
+);
+
+CREATE TABLE ForcerAxes (
+  ID INTEGER NOT NULL, Name TEXT NOT NULL DEFAULT '', CardType INTEGER DEFAULT 0,
+  CardIndex INTEGER DEFAULT 0, AxisIndexInCard INTEGER DEFAULT 0, AxisNumInCard INTEGER DEFAULT 0,
+  CommAddress TEXT DEFAULT '', Port INTEGER DEFAULT 0, SerialPort INTEGER DEFAULT 0,
+  BaudRate INTEGER DEFAULT 0, IPLocal TEXT DEFAULT '', IPDriver TEXT DEFAULT '',
+  RemotePort INTEGER DEFAULT 0, HeadType INTEGER DEFAULT 0, ModuleType INTEGER DEFAULT 0,
+  MotorID INTEGER DEFAULT 0, TransducerType INTEGER DEFAULT 0,
+  NegativeLimitSwitch INTEGER DEFAULT 0, NegLimSwIndex INTEGER DEFAULT 0, NegLimSwLevel INTEGER DEFAULT 0,
+  PositiveLimitSwitch INTEGER DEFAULT 0, PosLimSwIndex INTEGER DEFAULT 0, PosLimSwLevel INTEGER DEFAULT 0,
+  AbortAtHWLimit INTEGER DEFAULT 0, HighVoltageMode INTEGER DEFAULT 0,
+  EncoderFaultIndex INTEGER DEFAULT 0, EncoderFaultBit INTEGER DEFAULT 0, EncoderFaultLevel INTEGER DEFAULT 0,
+  MotorTemperatureGain REAL DEFAULT 0, MotorTemperatureTimeConstant REAL DEFAULT 0,
+  MotorTemperatureLimit REAL DEFAULT 0, DriveCardType INTEGER DEFAULT 0,
+  DriveCardStatusBitMask INTEGER DEFAULT 0, Kxab REAL DEFAULT 0, Kyab REAL DEFAULT 0,
+  Kza REAL DEFAULT 0, Kza2 REAL DEFAULT 0, Ktv REAL DEFAULT 0, Kta REAL DEFAULT 0,
+  PositionerRate1 REAL DEFAULT 0, PositionerRate2 REAL DEFAULT 0, PositionerGain1 REAL DEFAULT 0,
+  PositionerGain2 REAL DEFAULT 0, PositionerGain3 REAL DEFAULT 0,
+  OutputScaleFactor REAL DEFAULT 0, OutputOffset REAL DEFAULT 0, OutputLimit REAL DEFAULT 0,
+  PosScaleFactor REAL DEFAULT 1, SpringCoefficient1 REAL DEFAULT 0,
+  SpringCoefficient2 REAL DEFAULT 0, SpringCoefficient3 REAL DEFAULT 0, UPHEnhance INTEGER DEFAULT 0,
+  OpenPositionMargin INTEGER DEFAULT 0, ClosePositionMargin INTEGER DEFAULT 0,
+  WireClampForceCoefficient REAL DEFAULT 0, ZFeedForwardCoefficient REAL DEFAULT 0,
+  VelocityCompensation REAL DEFAULT 0, DampingCoefficient REAL DEFAULT 0,
+  OutputScaleFactor2_1 REAL DEFAULT 0, Overtravel_1 REAL DEFAULT 0,
+  OutputScaleFactor2_2 REAL DEFAULT 0, Overtravel_2 REAL DEFAULT 0,
+  OutputScaleFactor2_3 REAL DEFAULT 0, Overtravel_3 REAL DEFAULT 0,
+  OutputScaleFactor2_4 REAL DEFAULT 0, Overtravel_4 REAL DEFAULT 0,
+  OutputScaleFactor2_5 REAL DEFAULT 0, Overtravel_5 REAL DEFAULT 0,
+  OutputScaleFactor2_6 REAL DEFAULT 0, Overtravel_6 REAL DEFAULT 0,
+  OutputScaleFactor2_7 REAL DEFAULT 0, Overtravel_7 REAL DEFAULT 0
+);
+
+CREATE TABLE CardList (BoardID INTEGER, CardIndex INTEGER, CardType INTEGER);
+
+CREATE TABLE ModuleTypes (ID INTEGER, ModuleName TEXT);
+
+INSERT INTO CardList (BoardID, CardIndex, CardType) VALUES
+  (0, 0, 0), (1, 1, 0),
+  (0, 0, 2), (1, 1, 2),
+  (0, 0, 3), (1, 1, 3);
+
+INSERT INTO ModuleTypes (ID, ModuleName) VALUES
+  (1, '上料模块'),
+  (2, '点胶模块'),
+  (3, '贴装模块'),
+  (4, '检测模块');
+
+-- Servo axes. Limit switches: configuration 1 (used), index = axis input, level 0 (active low).
+INSERT INTO ServoAxes (
+  ID, Name, CardType, CardIndex, AxisIndexInCard, AxisNumInCard, CommAddress, Port,
+  HeadType, ModuleType, MotorID, TransducerType,
+  NegativeLimitSwitch, NegLimSwIndex, NegLimSwLevel, PositiveLimitSwitch, PosLimSwIndex, PosLimSwLevel,
+  AbortAtHWLimit, PosScaleFactor, PositionTolerance,
+  HomeSwitch, HomeSwitchIndex, HomeSwitchLevel, IndexPulse, IndexPulseIndex,
+  HomingBuffer, HomingProcId, HomingDir1, HomingDir2,
+  HomingVel1, HomingVel2, HomingAccel, HomingDecel, HomePosition, InitialPosition,
+  NegCmdLimit, PosCmdLimit, MinimumVelocity, StopDeceleration, StopDecelerationSD,
+  MaximumJerk, MaximumAcceleration, MaximumVelocity, EndVelocity,
+  SafetyModeGain, ErrorThreshold, ErrThreshCount, Kp, Ki, Kd, Kv, Ka, IntegratorLimit,
+  ForceOffset, ForceScaleFactor, PidOutputErrorThreshold, Kip, Kii, ECPR,
+  JerkFeedForward, IntegratorSwitchVelocity, BaseMass, ForceConstant, OutputLimitGain
+) VALUES
+  -- GTS card 0: gantry X and Y of the dispensing module (pulses, 10000 pulses/mm).
+  (1, 'GTS_X', 0, 0, 0, 4, '', 0, 1, 2, 1, 1, 1, 0, 0, 1, 1, 0, 1, 1.0, 20.0,
+   1, 0, 0, 1, 0, 0, 0, 0, 0, 100000.0, 10000.0, 1000000.0, 1000000.0, 0.0, 0.0,
+   -2000.0, 3500000.0, 0.0, 40000000.0, 200000000.0,
+   2000000000.0, 20000000.0, 2000000.0, 0.0,
+   0.5, 2000.0, 10, 12.0, 0.8, 0.05, 1.2, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 10000,
+   0.0, 5.0, 3.5, 42.0, 1.0),
+  (2, 'GTS_Y', 0, 0, 1, 4, '', 0, 1, 2, 1, 1, 1, 2, 0, 1, 3, 0, 1, 1.0, 20.0,
+   1, 1, 0, 1, 1, 0, 0, 0, 0, 100000.0, 10000.0, 1000000.0, 1000000.0, 0.0, 0.0,
+   -2000.0, 2500000.0, 0.0, 40000000.0, 200000000.0,
+   2000000000.0, 20000000.0, 2000000.0, 0.0,
+   0.5, 2000.0, 10, 12.0, 0.8, 0.05, 1.2, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 10000,
+   0.0, 5.0, 5.0, 42.0, 1.0),
+  -- GTS card 1: dispensing Z (5 mm ball screw, 10000 pulses/mm).
+  (3, 'GTS_Z', 0, 1, 0, 4, '', 0, 1, 2, 2, 1, 1, 0, 0, 1, 1, 0, 1, 1.0, 10.0,
+   1, 0, 0, 1, 0, 0, 0, 0, 0, 50000.0, 5000.0, 500000.0, 500000.0, 0.0, 0.0,
+   -1000.0, 600000.0, 0.0, 20000000.0, 100000000.0,
+   1000000000.0, 10000000.0, 1000000.0, 0.0,
+   0.5, 1000.0, 10, 10.0, 0.5, 0.02, 1.0, 0.0, 3000.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 10000,
+   0.0, 2.0, 1.2, 25.0, 1.0),
+  -- APS card 0: feeder gantry (mm, 1000 counts/mm).
+  (11, 'APS_X', 2, 0, 0, 4, '', 0, 1, 1, 3, 1, 1, 0, 0, 1, 1, 0, 1, 1000.0, 0.005,
+   1, 0, 0, 1, 0, 0, 2, 0, 0, 20.0, 2.0, 200.0, 200.0, 0.0, 0.0,
+   -2.0, 450.0, 0.0, 10000.0, 50000.0,
+   200000.0, 8000.0, 800.0, 0.0,
+   0.5, 2.0, 10, 15.0, 1.0, 0.05, 1.5, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 20000,
+   0.0, 5.0, 4.0, 60.0, 1.0),
+  (12, 'APS_Y', 2, 0, 1, 4, '', 0, 1, 1, 3, 1, 1, 2, 0, 1, 3, 0, 1, 1000.0, 0.005,
+   1, 1, 0, 1, 1, 0, 2, 0, 0, 20.0, 2.0, 200.0, 200.0, 0.0, 0.0,
+   -2.0, 300.0, 0.0, 10000.0, 50000.0,
+   200000.0, 8000.0, 800.0, 0.0,
+   0.5, 2.0, 10, 15.0, 1.0, 0.05, 1.5, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 20000,
+   0.0, 5.0, 6.0, 60.0, 1.0),
+  -- APS card 1: feeder Z, homes toward the positive end.
+  (13, 'APS_Z', 2, 1, 0, 4, '', 0, 1, 1, 4, 1, 1, 0, 0, 1, 1, 0, 1, 1000.0, 0.005,
+   1, 0, 0, 1, 0, 0, 2, 1, 1, 10.0, 1.0, 100.0, 100.0, 80.0, 0.0,
+   -1.0, 80.0, 0.0, 5000.0, 30000.0,
+   100000.0, 5000.0, 300.0, 0.0,
+   0.5, 1.0, 10, 10.0, 0.6, 0.03, 1.0, 0.0, 3000.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 20000,
+   0.0, 2.0, 1.5, 30.0, 1.0),
+  -- ACS controller 0 (127.0.0.1:7010): placement gantry X, Y and Z (mm, 10000 counts/mm).
+  (21, 'ACS_X', 3, 0, 0, 8, '127.0.0.1', 7010, 2, 3, 5, 2, 1, 0, 0, 1, 1, 0, 1, 10000.0, 0.002,
+   1, 0, 0, 1, 0, 1, 0, 0, 0, 20.0, 2.0, 200.0, 200.0, 0.0, 0.0,
+   -1.0, 600.0, 0.0, 15000.0, 80000.0,
+   500000.0, 15000.0, 1500.0, 0.0,
+   0.5, 1.0, 10, 80.0, 200.0, 0.0, 250.0, 0.0, 50.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 40000,
+   0.0, 10.0, 8.0, 95.0, 1.0),
+  (22, 'ACS_Y', 3, 0, 1, 8, '127.0.0.1', 7010, 2, 3, 5, 2, 1, 2, 0, 1, 3, 0, 1, 10000.0, 0.002,
+   1, 1, 0, 1, 1, 2, 0, 0, 0, 20.0, 2.0, 200.0, 200.0, 0.0, 0.0,
+   -1.0, 500.0, 0.0, 15000.0, 80000.0,
+   500000.0, 15000.0, 1500.0, 0.0,
+   0.5, 1.0, 10, 80.0, 200.0, 0.0, 250.0, 0.0, 50.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 40000,
+   0.0, 10.0, 12.0, 95.0, 1.0),
+  (23, 'ACS_Z', 3, 0, 2, 8, '127.0.0.1', 7010, 2, 3, 6, 2, 1, 4, 0, 1, 5, 0, 1, 10000.0, 0.001,
+   1, 2, 0, 1, 2, 3, 0, 1, 1, 10.0, 1.0, 100.0, 100.0, 0.0, 0.0,
+   -0.5, 60.0, 0.0, 8000.0, 40000.0,
+   200000.0, 8000.0, 500.0, 0.0,
+   0.5, 0.5, 10, 60.0, 150.0, 0.0, 200.0, 0.0, 40.0, 0.0, 1.0, 15000.0, 0.0, 0.0, 40000,
+   0.0, 5.0, 1.2, 30.0, 1.0),
+  -- ACS controller 1 (127.0.0.1:7011): inspection stage X.
+  (24, 'ACS_InspX', 3, 1, 0, 4, '127.0.0.1', 7011, 3, 4, 5, 2, 1, 0, 0, 1, 1, 0, 1, 10000.0, 0.001,
+   1, 0, 0, 1, 0, 1, 0, 0, 0, 20.0, 2.0, 200.0, 200.0, 0.0, 0.0,
+   -1.0, 400.0, 0.0, 10000.0, 60000.0,
+   300000.0, 10000.0, 1000.0, 0.0,
+   0.5, 1.0, 10, 70.0, 180.0, 0.0, 220.0, 0.0, 45.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 40000,
+   0.0, 8.0, 6.0, 80.0, 1.0);
+
+-- Stepper axes (no encoder: TransducerType 0). Currents in A, settling time in ms.
+INSERT INTO StepperAxes (
+  ID, Name, CardType, CardIndex, AxisIndexInCard, AxisNumInCard, CommAddress, Port,
+  HeadType, ModuleType, MotorID, TransducerType,
+  NegativeLimitSwitch, NegLimSwIndex, NegLimSwLevel, PositiveLimitSwitch, PosLimSwIndex, PosLimSwLevel,
+  AbortAtHWLimit, PosScaleFactor, PositionTolerance,
+  HomeSwitch, HomeSwitchIndex, HomeSwitchLevel, IndexPulse, IndexPulseIndex,
+  HomingBuffer, HomingProcId, HomingDir1, HomingDir2,
+  HomingVel1, HomingVel2, HomingAccel, HomingDecel, HomePosition, InitialPosition,
+  NegCmdLimit, PosCmdLimit, MinimumVelocity, StopDeceleration, StopDecelerationSD,
+  MaximumJerk, MaximumAcceleration, MaximumVelocity, EndVelocity,
+  HoldCurrent, RunCurrent, SettlingTime
+) VALUES
+  -- GTS card 0: glue valve lift (640 pulses/mm).
+  (101, 'GTS_Valve', 0, 0, 2, 4, '', 0, 1, 2, 7, 0, 1, 4, 0, 1, 5, 0, 1, 1.0, 5.0,
+   1, 2, 0, 0, 0, 0, 0, 0, 0, 3200.0, 640.0, 32000.0, 32000.0, 0.0, 0.0,
+   -640.0, 19200.0, 0.0, 320000.0, 1600000.0, 6400000.0, 160000.0, 16000.0, 0.0,
+   0.4, 1.2, 20.0),
+  -- GTS card 1: tray turner (pulses of a 0.9 degree motor, 1600 pulses/turn).
+  (102, 'GTS_Turn', 0, 1, 1, 4, '', 0, 1, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0, 1.0, 2.0,
+   1, 1, 0, 0, 0, 0, 0, 0, 0, 800.0, 160.0, 8000.0, 8000.0, 0.0, 0.0,
+   -1600000.0, 1600000.0, 0.0, 80000.0, 400000.0, 1600000.0, 40000.0, 4000.0, 0.0,
+   0.3, 1.0, 30.0),
+  -- APS card 0: feeder pusher (mm, 640 steps/mm); APS card 1: tray clamp.
+  (111, 'APS_Pusher', 2, 0, 2, 4, '', 0, 1, 1, 7, 0, 1, 4, 0, 1, 5, 0, 1, 640.0, 0.01,
+   1, 2, 0, 0, 0, 0, 4, 0, 0, 5.0, 1.0, 50.0, 50.0, 0.0, 0.0,
+   -1.0, 120.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
+   0.4, 1.2, 20.0),
+  (112, 'APS_Clamp', 2, 1, 1, 4, '', 0, 1, 1, 8, 0, 1, 2, 0, 1, 3, 0, 1, 640.0, 0.01,
+   1, 1, 0, 0, 0, 0, 4, 1, 1, 5.0, 1.0, 50.0, 50.0, 20.0, 0.0,
+   -1.0, 20.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
+   0.3, 1.0, 25.0),
+  -- ACS controller 0: camera focus; controller 1: inspection light lift.
+  (121, 'ACS_Focus', 3, 0, 3, 8, '127.0.0.1', 7010, 2, 3, 7, 0, 1, 6, 0, 1, 7, 0, 1, 1280.0, 0.005,
+   1, 3, 0, 0, 0, 4, 0, 0, 0, 4.0, 0.5, 40.0, 40.0, 0.0, 0.0,
+   -0.5, 25.0, 0.0, 400.0, 2000.0, 8000.0, 200.0, 20.0, 0.0,
+   0.2, 0.8, 15.0),
+  (122, 'ACS_Light', 3, 1, 1, 4, '127.0.0.1', 7011, 3, 4, 8, 0, 1, 2, 0, 1, 3, 0, 1, 640.0, 0.01,
+   1, 1, 0, 0, 0, 5, 0, 0, 0, 5.0, 1.0, 50.0, 50.0, 0.0, 0.0,
+   -1.0, 40.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
+   0.3, 1.0, 20.0);
+
+-- Force-controlled heads: output in N per controller unit, offset and limit in N.
+INSERT INTO ForcerAxes (
+  ID, Name, CardType, CardIndex, AxisIndexInCard, AxisNumInCard, CommAddress, Port,
+  HeadType, ModuleType, MotorID, TransducerType,
+  NegativeLimitSwitch, NegLimSwIndex, NegLimSwLevel, PositiveLimitSwitch, PosLimSwIndex, PosLimSwLevel,
+  AbortAtHWLimit, PosScaleFactor,
+  OutputScaleFactor, OutputOffset, OutputLimit, WireClampForceCoefficient
+) VALUES
+  (201, 'GTS_Press', 0, 0, 3, 4, '', 0, 1, 2, 9, 1, 0, 0, 0, 0, 0, 0, 0, 1.0, 0.0305, 0.0, 50.0, 1.0),
+  (211, 'APS_Press', 2, 0, 3, 4, '', 0, 1, 1, 9, 1, 0, 0, 0, 0, 0, 0, 0, 1000.0, 0.0305, 0.0, 80.0, 1.0),
+  (221, 'ACS_Bond', 3, 0, 4, 8, '127.0.0.1', 7010, 2, 3, 10, 2, 0, 0, 0, 0, 0, 0, 0, 10000.0, 0.0125, 0.2, 20.0, 0.85);
