@@ -698,7 +698,10 @@ sqlite3_stmt* CSQLiteDB::compile(const char* szSQL) {
     // SQLite does not check for null SQL text.
     if (szSQL == nullptr) throw CSQLiteException(SQLITE_MISUSE, sqlite3_errstr(SQLITE_MISUSE));
     sqlite3_stmt* pVM = nullptr;
-    int nRet = sqlite3_prepare(m_pDB, szSQL, -1, &pVM, nullptr);
+    // The v2 form recompiles a statement by itself when another connection changed the schema;
+    // the older form failed the next statement once with SQLITE_SCHEMA (a servo save after the
+    // database was edited outside would have reported false).
+    int nRet = sqlite3_prepare_v2(m_pDB, szSQL, -1, &pVM, nullptr);
     if (nRet != SQLITE_OK) throw CSQLiteException(nRet);
     // Text without a statement (empty, blanks or a comment) compiles to nothing.
     if (pVM == nullptr) throwWrapError("Null Virtual Machine pointer");

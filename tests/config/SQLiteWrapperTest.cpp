@@ -309,6 +309,21 @@ TEST_F(SQLiteWrapperTest, BusyTimeoutSetBeforeOpenAppliesToTheConnection) {
     m_db.execDML("COMMIT");
 }
 
+TEST_F(SQLiteWrapperTest, SchemaChangedByAnotherConnectionDoesNotFailTheNextStatements) {
+    // Prepared before the change, run after it.
+    CSQLiteStatement stmt = m_db.compileStatement("UPDATE Axes SET Count = ? WHERE ID = 1");
+    m_db.execQuery("SELECT ID FROM Axes").finalize();
+    ASSERT_EQ(otherConnectionExec("CREATE TABLE Other(ID INTEGER);"), SQLITE_OK);
+
+    CSQLiteQuery q = m_db.execQuery("SELECT Name FROM Axes WHERE ID = 1");
+    ASSERT_FALSE(q.eof());
+    EXPECT_STREQ(q.getStringField("Name"), "X");
+    q.finalize();
+    EXPECT_EQ(m_db.execDML("UPDATE Axes SET Ka = 3.0 WHERE ID = 2"), 1);
+    stmt.bind(1, 42);
+    EXPECT_EQ(stmt.execDML(), 1);
+}
+
 TEST_F(SQLiteWrapperTest, ExecDmlReturnsTheRowsThatItChanged) {
     EXPECT_EQ(m_db.execDML("UPDATE Axes SET Count = 0 WHERE ID = 99"), 0);
     EXPECT_EQ(m_db.execDML("UPDATE Axes SET Count = 0 WHERE ID < 3"), 2);
