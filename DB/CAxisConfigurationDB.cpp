@@ -412,26 +412,9 @@ CAxisConfigurationDB& CAxisConfigurationDB::GetInstance() {
     return instance;
 }
 
-CAxisConfigurationDB::CAxisConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+CAxisConfigurationDB::CAxisConfigurationDB() = default;
 
-CAxisConfigurationDB::~CAxisConfigurationDB() {
-    delete m_pDB;
-}
-
-bool CAxisConfigurationDB::Open(std::string strPath) {
-    try {
-        m_pDB->open(strPath.c_str());
-        m_strPath = strPath;
-        m_bOpen = true;
-    } catch (...) {
-        m_bOpen = false;
-    }
-    return m_bOpen;
-}
-
-void CAxisConfigurationDB::Close() {
-    if (m_bOpen) m_pDB->close();
-}
+CAxisConfigurationDB::~CAxisConfigurationDB() = default;
 
 // ---- Whole-table readers -------------------------------------------------------------------
 

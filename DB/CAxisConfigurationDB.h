@@ -7,24 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "DB/CConfigurationDB.h"
+
 class CSQLiteDB;
 
 // Process-wide access object of the axis configuration database (ServoAxes, StepperAxes,
 // ForcerAxes, CardList, ModuleTypes). It never creates or alters a table: the file must hold
 // them. Readers take every column by its exact name and report a failure of the database layer
 // as false; every write binds its values as parameters of one prepared statement.
-class CAxisConfigurationDB {
+class CAxisConfigurationDB : public CConfigurationDB {
 public:
     static CAxisConfigurationDB& GetInstance();
 
     CAxisConfigurationDB();
     ~CAxisConfigurationDB();
-    CAxisConfigurationDB(const CAxisConfigurationDB&) = delete;
-    CAxisConfigurationDB& operator=(const CAxisConfigurationDB&) = delete;
 
     // SQLite creates a missing file; a path that cannot be opened gives false.
-    bool Open(std::string strPath);
-    void Close();
 
     // Whole-table readers: append one record per row (never clearing `out`); false when the
     // database layer failed on the way, with the rows before the failing one kept.
@@ -70,8 +68,4 @@ public:
 private:
     template <class TRecord>
     bool updateHeadModuleTypes(const char* szTable, const std::vector<TRecord>& records);
-
-    CSQLiteDB* m_pDB;
-    std::string m_strPath;  // path of the last successful Open
-    bool m_bOpen;
 };

@@ -8,26 +8,9 @@ CCrdConfigurationDB& CCrdConfigurationDB::GetInstance() {
     return instance;
 }
 
-CCrdConfigurationDB::CCrdConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+CCrdConfigurationDB::CCrdConfigurationDB() = default;
 
-CCrdConfigurationDB::~CCrdConfigurationDB() {
-    delete m_pDB;
-}
-
-bool CCrdConfigurationDB::Open(std::string strPath) {
-    try {
-        m_pDB->open(strPath.c_str());
-        m_strPath = strPath;
-        m_bOpen = true;
-    } catch (...) {
-        m_bOpen = false;
-    }
-    return m_bOpen;
-}
-
-void CCrdConfigurationDB::Close() {
-    if (m_bOpen) m_pDB->close();
-}
+CCrdConfigurationDB::~CCrdConfigurationDB() = default;
 
 bool CCrdConfigurationDB::GetAllCoord(std::vector<CoordData>& out) {
     try {

@@ -27,26 +27,9 @@ CIOConfigurationDB& CIOConfigurationDB::GetInstance() {
     return instance;
 }
 
-CIOConfigurationDB::CIOConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+CIOConfigurationDB::CIOConfigurationDB() = default;
 
-CIOConfigurationDB::~CIOConfigurationDB() {
-    delete m_pDB;
-}
-
-bool CIOConfigurationDB::Open(std::string strPath) {
-    try {
-        m_pDB->open(strPath.c_str());
-        m_strPath = strPath;
-        m_bOpen = true;
-    } catch (...) {
-        m_bOpen = false;
-    }
-    return m_bOpen;
-}
-
-void CIOConfigurationDB::Close() {
-    if (m_bOpen) m_pDB->close();
-}
+CIOConfigurationDB::~CIOConfigurationDB() = default;
 
 bool CIOConfigurationDB::GetAllDIO(std::vector<DIOData>& out) {
     try {

@@ -5,21 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "DB/CConfigurationDB.h"
+
 class CSQLiteDB;
 
 // Process-wide access object of the IO configuration database (tables DigitIO and AnaIO). It
 // only reads: the write operations are placeholders that report false.
-class CIOConfigurationDB {
+class CIOConfigurationDB : public CConfigurationDB {
 public:
     static CIOConfigurationDB& GetInstance();
 
     CIOConfigurationDB();
     ~CIOConfigurationDB();
-    CIOConfigurationDB(const CIOConfigurationDB&) = delete;
-    CIOConfigurationDB& operator=(const CIOConfigurationDB&) = delete;
-
-    bool Open(std::string strPath);
-    void Close();
 
     // Append one record per row; false when the database layer failed, with the rows before the
     // failing one kept.
@@ -35,9 +32,4 @@ public:
     bool GetAIO(int id, AIOData& record);
     bool InsertAIO(AIOData& record);
     bool UpdateAIO(AIOData& record);
-
-private:
-    CSQLiteDB* m_pDB;
-    std::string m_strPath;  // path of the last successful Open
-    bool m_bOpen;
 };

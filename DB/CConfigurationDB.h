@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class CSQLiteDB;
+
+// The connection that each configuration database's access object keeps: opened by the cache
+// that loads the file and left open afterwards, so later reads and the servo save use it.
+class CConfigurationDB {
+public:
+    CConfigurationDB(const CConfigurationDB&) = delete;
+    CConfigurationDB& operator=(const CConfigurationDB&) = delete;
+
+    // Opens the file (SQLite creates a missing one); false when SQLite refuses it.
+    bool Open(std::string strPath);
+    void Close();
+
+protected:
+    CConfigurationDB();
+    ~CConfigurationDB();
+
+    CSQLiteDB* m_pDB;
+    std::string m_strPath;  // path of the last successful Open
+    bool m_bOpen;
+};
