@@ -250,6 +250,7 @@ TEST_F(GtsAxisTest, SetAxisDataTakesOnlyARecordOfTheSameKind) {
     EXPECT_EQ(axis.GetAxisData(), &other);
     EXPECT_EQ(axis.GetName(), "GY");
     EXPECT_EQ(axis.GetAxisNo(), 3);  // the axis number stays the one Init took
+    EXPECT_TRUE(axis.SetAxisData(&record));  // the axis outlives `other`: give it back its own
 }
 
 TEST_F(GtsAxisTest, SetPTPModeReturnsTheAxisToTrapezoidMode) {
