@@ -300,6 +300,8 @@ int GTSAxis::GetTolerance(double& tolerance, double& settlingTime) {
 
 // ---- Positions ----------------------------------------------------------------------------------
 
+// The position is checked once; each retried call converts it afresh, so a retry after the record
+// changed sends what the record now says.
 int GTSAxis::SetPrfPos(double pos) {
     if (int nRet = GuardCard()) return nRet;
     int nPulses = 0;
@@ -829,59 +831,38 @@ bool GTSAxis::IsArrival() {
     return dTarget - dTolerance < dEnc && dEnc < dTarget + dTolerance;
 }
 
-int GTSAxis::GetPrfPos(double& pos) {
+int GTSAxis::ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut) {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = GuardRecordKind()) return nRet;
     double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetPrfPos, dRaw)) return nRet;
-    pos = FromPulse(dRaw, true);
+    if (int nRet = ReadRaw(fnRead, dRaw)) return nRet;
+    dOut = FromPulse(dRaw, bWithOrigin) * dScale;
     return 0;
+}
+
+int GTSAxis::GetPrfPos(double& pos) {
+    return ReadUnits(GT_GetPrfPos, true, 1.0, pos);
 }
 
 int GTSAxis::GetPrfVel(double& vel) {
-    if (int nRet = GuardCard()) return nRet;
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetPrfVel, dRaw)) return nRet;
-    vel = FromPulse(dRaw, false) * kVelFromCard;
-    return 0;
+    return ReadUnits(GT_GetPrfVel, false, kVelFromCard, vel);
 }
 
 int GTSAxis::GetPrfAcc(double& acc) {
-    if (int nRet = GuardCard()) return nRet;
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetPrfAcc, dRaw)) return nRet;
-    acc = FromPulse(dRaw, false) * kAccFromCard;
-    return 0;
+    return ReadUnits(GT_GetPrfAcc, false, kAccFromCard, acc);
 }
 
 // Without the origin, as the moves send their targets.
 int GTSAxis::GetEncPos(double& pos) {
-    if (int nRet = GuardCard()) return nRet;
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetEncPos, dRaw)) return nRet;
-    pos = FromPulse(dRaw, false);
-    return 0;
+    return ReadUnits(GT_GetEncPos, false, 1.0, pos);
 }
 
 int GTSAxis::GetEncVel(double& vel) {
-    if (int nRet = GuardCard()) return nRet;
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetAxisEncVel, dRaw)) return nRet;
-    vel = FromPulse(dRaw, false) * kVelFromCard;
-    return 0;
+    return ReadUnits(GT_GetAxisEncVel, false, kVelFromCard, vel);
 }
 
 int GTSAxis::GetEncAcc(double& acc) {
-    if (int nRet = GuardCard()) return nRet;
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(GT_GetAxisEncAcc, dRaw)) return nRet;
-    acc = FromPulse(dRaw, false) * kAccFromCard;
-    return 0;
+    return ReadUnits(GT_GetAxisEncAcc, false, kAccFromCard, acc);
 }
 
 // Feedback minus command, both raw: GetPrfPos carries the origin and GetEncPos does not.

@@ -159,6 +159,9 @@ private:
 
     // One raw read of the card with the retry rule; dRaw is written only on success.
     int ReadRaw(CardRead fnRead, double& dRaw);
+    // A read of a servo or stepper axis (14 otherwise) in user units: FromPulse(raw, bWithOrigin)
+    // x dScale; dOut is written only on success.
+    int ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut);
     // The card's moving bit, read with the retry rule; bMoving is written only on success.
     int ReadMoving(bool& bMoving);
     // A user value as the card takes it: ToPulse without origin, then scaled (pulses/ms for
