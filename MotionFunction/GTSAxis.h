@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MotionFunction/OrvAxis.h"
+
+// One axis of a GTS motion card. The card is addressed by the record's CardIndex, the axis by
+// AxisNo = AxisIndexInCard + 1 and the mask bit 1 << AxisIndexInCard, both taken by Init.
+//
+// Init sets the record's PosScaleFactor to 1.0, so user units are pulses, shifted by the
+// record's InitialPosition where an operation converts with the origin (position setters,
+// GetPrfPos, jog targets, soft-limit enables) and unshifted where it does not (GetEncPos and the
+// targets of the absolute and relative moves). Velocities go to the card in pulses/ms and
+// accelerations in pulses/ms²; the card keeps the profile of the following moves, so
+// GetTargetVel and its kin stay 0.
+//
+// Library statuses are returned unchanged; the status flags live in the object and only IsMoving
+// refreshes one (Moving) from the card. The absolute moves clear faults with ClearFault, which
+// resets the whole card with all its axes. The arrival wait of a move does not stop the axis at
+// its time-out.
+class GTSAxis : public OrvAxis {
+public:
+    GTSAxis() = default;
+    // Stop(1), then ServoOff; no card call on an axis that was never initialised.
+    ~GTSAxis() override;
+
+    int GetAxisIndex() override;
+    std::string GetName() override;
+    int Init(AxisData* record, void* handle) override;
+    int ServoOn() override;
+    int ServoOff() override;
+    int ClearFault() override;
+    int SetHardLimitEnable(bool neg, bool pos) override;
+    int SetSoftLimitEnable(bool neg, bool pos) override;
+    int SetReservedFlag(bool flag) override;
+    int SetPrfPos(double pos) override;
+    int SetEncPos(double pos) override;
+    int SetPos(double pos) override;
+    int ZeroPos() override;
+    AxisData* GetAxisData() override;
+    int GetAxisType() override;
+    int SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) override;
+    int SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) override;
+    int SetTolerance(double tolerance, double settlingTime) override;
+    int SetSoftLimit(double neg, double pos) override;
+    int GetAxisID() override;
+    int GetTolerance(double& tolerance, double& settlingTime) override;
+    int GetSoftLimit(double& neg, double& pos, double& range) override;
+    int GetMaxVel(double& vel) override;
+    int GetMaxAccDec(double& acc, double& dec) override;
+    int GetMaxJerk(double& jerk) override;
+    int SetFloatBufferParameter(int buffer, std::string name, double value) override;
+    int SetIntegerBufferParameter(int buffer, std::string name, int value) override;
+    int GetFloatBufferParameter(int buffer, std::string name, double& value) override;
+    int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
+    int RunBuffer(int buffer) override;
+    int StopBuffer(int buffer) override;
+    int OpenSerial(std::string port, int baudRate) override;
+    int WriteSerialValueF(std::string name, double value) override;
+    int SendUdpValueI(std::string name, int value) override;
+    int SendUdpValueF(std::string name, float value) override;
+    int SendUdpText(std::string text) override;
+    int SetSoftLimitCheck(bool on) override;
+    int SetStopDec(double dec, double killDec) override;
+    int SetStopDecR(double ratio, double killRatio) override;
+    int Stop(int mode) override;
+    int SetMoveMode(int mode) override;
+    int SetTargetAccDec(double acc, double dec) override;
+    int SetTargetAccDecR(double accRatio, double decRatio) override;
+    int SetTargetJerk(double jerk) override;
+    int SetTargetJerkR(double ratio) override;
+    int SetTargetVel(double vel) override;
+    int SetTargetVelR(double ratio) override;
+    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
+    int MoveAbs(double pos, double timeoutMs) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
+    int MoveRel(double dist, double timeoutMs, double checkPos) override;
+    int MoveRel(double dist, double timeoutMs) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs) override;
+    int Jog(double vel) override;
+    int JogR(double ratio) override;
+    int TorqueMove(int torque, int value, int stopTime) override;
+    int SetGearIn() override;
+    int SetGearRatio(int denominator, int numerator, int value) override;
+    int SetGearMaster(OrvAxis* master) override;
+    int ChangeVel(double vel) override;
+    int ChangeVelR(double ratio) override;
+    int GoHome(double timeoutMs) override;
+    int GetMoveMode(int& mode) override;
+    int GetAxisStatus(AxisStatus& status) override;
+    bool IsReady() override;
+    bool IsAlarm() override;
+    bool IsFault() override;
+    bool IsServoOn() override;
+    bool IsSoftLimitCheckOn() override;
+    bool IsHomed() override;
+    bool IsMoving() override;
+    bool IsArrival() override;
+    int GetReservedFlags(AxisReservedFlags& flags) override;
+    int GetHomeStatus(AxisHomeStatus& home) override;
+    int GetHardLimitEnable(bool& neg, bool& pos) override;
+    int GetSoftLimitEnable(bool& neg, bool& pos) override;
+    int GetReservedValue(double& value) override;
+    int GetTargetPos(double& pos) override;
+    int GetTargetVel(double& vel) override;
+    int GetTargetAccDec(double& acc, double& dec) override;
+    int GetTargetJerk(double& jerk) override;
+    int GetPrfPos(double& pos) override;
+    int GetPrfVel(double& vel) override;
+    int GetPrfAcc(double& acc) override;
+    int GetReservedValue2(double& value) override;
+    int GetEncPos(double& pos) override;
+    int GetEncVel(double& vel) override;
+    int GetEncAcc(double& acc) override;
+    int GetFollowErr(double& err) override;
+    int GetTorque(double& torque) override;
+    bool SetPTPMode(bool on) override;
+    int ToPulse(double value, bool withOrigin) override;
+    double FromPulse(double counts, bool withOrigin) override;
+    int GetAxisNo() override;
+    int HomeProc1() override;
+    int HomeProc2() override;
+    int HomeProc4() override;
+    int HomeProc5() override;
+    int HomeProc6() override;
+    int HomeProc7() override;
+    bool IsHomeSensorOn() override;
+
+    // Replaces the record by one of the same AxisType (and an addressable card number); AxisNo and
+    // the mask stay those taken by Init. False, and nothing changes, otherwise.
+    virtual bool SetAxisData(AxisData* data);
+
+private:
+    // The library's own read functions share this form.
+    using CardRead = int16_t (*)(int16_t, int16_t, double*, int16_t, uint32_t*);
+
+    // The retry rule of the calls made with retry: repeated at once while the status is non-zero,
+    // 11 calls at most, the last status counting. fn makes one call and computes its arguments
+    // (a pulse count) afresh each time.
+    template <class Fn>
+    static int WithRetry(Fn&& fn);
+
+    // 1 before Init, or while the record's CardIndex is no 16-bit card number (the record can be
+    // edited in place); every operation that reaches the card starts with it.
+    int GuardCard() const;
+    // MoveMode 0 or 1 (3), servo or stepper record (14), not moving (16): the profile setters.
+    int GuardProfile();
+
+    // The limit test of the moves: move mode 1 accepted, the per-direction enables not consulted,
+    // the limit-reached flags not recorded.
+    static const AbsMoveRules kLimitRules;
+
+    int16_t Card() const;
+    int16_t Axis() const { return static_cast<int16_t>(m_nAxisNo); }
+    int32_t Mask() const { return static_cast<int32_t>(m_nAxisMask); }
+
+    // One raw read of the card with the retry rule; dRaw is written only on success.
+    int ReadRaw(CardRead fnRead, double& dRaw);
+    // A read of a servo or stepper axis (14 otherwise) in user units: FromPulse(raw, bWithOrigin)
+    // x dScale; dOut is written only on success.
+    int ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut);
+    // The card's moving bit, read with the retry rule; bMoving is written only on success.
+    int ReadMoving(bool& bMoving);
+    // A user value as the card takes it: ToPulse without origin, then scaled (pulses/ms for
+    // velocities, pulses/ms² for accelerations); 1 for a value that no pulse count can hold.
+    int ScaledPulses(double dValue, double dScale, double& dOut) const;
+    // Reads the card's trapezoid profile and writes it back with new acceleration and
+    // deceleration (user units, at least 0.001 pulses/ms² each).
+    int WriteTrapAccDec(double dAcc, double dDec);
+    // Absolute move of MoveAbs (pRatio null) and MoveAbsR (the ratio, sending dPos as counts).
+    int RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs);
+    // Relative move of MoveRel (pRatio null) and MoveRelR.
+    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs);
+    // The jog after its guards and velocity clamp: target, velocity, start.
+    int StartJog(double dVel);
+    // The velocity change after its guards and clamp: velocity, and a re-plan of a running move.
+    int ApplyVelocity(double dVel);
+
+    uint32_t m_nAxisMask = 0;  // AxisMask: 1 << AxisIndexInCard
+    int m_nAxisNo = 0;         // AxisNo: AxisIndexInCard + 1
+};
