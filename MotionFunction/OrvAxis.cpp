@@ -262,17 +262,21 @@ int64_t ElapsedMs(int64_t nStartUs) {
 
 }  // namespace
 
+int OrvAxis::TimedOut(OnTimeout eOnTimeout) {
+    if (eOnTimeout == OnTimeout::StopAxis) {
+        Stop(1);
+        SetStatusFlag(&AxisStatus::Moving, false);
+    }
+    return ErrTimeout;
+}
+
 int OrvAxis::WaitArrival(double dTimeoutMs, OnTimeout eOnTimeout) {
     if (!(dTimeoutMs > 0.0)) return 0;
     const int64_t nStartUs = orv::clock().nowUs();
     do {
         if (IsArrival()) return 0;
     } while (dTimeoutMs > static_cast<double>(ElapsedMs(nStartUs)));
-    if (eOnTimeout == OnTimeout::StopAxis) {
-        Stop(1);
-        SetStatusFlag(&AxisStatus::Moving, false);
-    }
-    return ErrTimeout;
+    return TimedOut(eOnTimeout);
 }
 
 int OrvAxis::WaitCheckPosition(double dCentre, double dTimeoutMs, OnTimeout eOnTimeout) {
@@ -287,11 +291,7 @@ int OrvAxis::WaitCheckPosition(double dCentre, double dTimeoutMs, OnTimeout eOnT
         if (int nRet = GetEncPos(dFeedback)) return nRet;
         if (dCentre - dTol <= dFeedback && dFeedback <= dCentre + dTol) return 0;
     } while (dTimeoutMs > static_cast<double>(ElapsedMs(nStartUs)));
-    if (eOnTimeout == OnTimeout::StopAxis) {
-        Stop(1);
-        SetStatusFlag(&AxisStatus::Moving, false);
-    }
-    return ErrTimeout;
+    return TimedOut(eOnTimeout);
 }
 
 // ---- Tolerance ----------------------------------------------------------------------------------

@@ -238,6 +238,8 @@ protected:
     // once; both ends included). A failing read ends the wait with its code, the axis not stopped.
     // 1 for a non-finite centre or tolerance, 14 without a ControlAxisData part.
     int WaitCheckPosition(double dCentre, double dTimeoutMs, OnTimeout eOnTimeout);
+    // The end of a wait that ran out: the time-out action, then 15.
+    int TimedOut(OnTimeout eOnTimeout);
 
     // ---- Tolerance ----------------------------------------------------------------------------
     // SetTolerance: record kind (14); PositionTolerance = tolerance; a settling time other than 0.0

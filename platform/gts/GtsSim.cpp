@@ -381,10 +381,11 @@ int16_t serveAxis(const char* name, int16_t card, int16_t axis, std::vector<std:
                  });
 }
 
-using AxisValue = double (*)(const Axis&, int64_t);
-
-int16_t readAxes(const char* name, int16_t card, int16_t axis, double* value, int16_t count, uint32_t* clock,
-                 AxisValue get) {
+// A read of `count` consecutive axes from `axis` on: the status words and every position, velocity
+// and acceleration read share it.
+template <class T, class Get>
+int16_t readAxes(const char* name, int16_t card, int16_t axis, T* value, int16_t count, uint32_t* clock,
+                 Get get) {
     return serve(name, card, rangeKeys(axis, count),
                  {formatArg(card), formatArg(axis), outArg(value), formatArg(count), outArg(clock)},
                  [&](Card& c, int64_t now, std::vector<std::string>& a) -> int16_t {
@@ -764,22 +765,7 @@ int16_t GT_ZeroPos(int16_t card, int16_t axis, int16_t count) {
 // --- reads ----------------------------------------------------------------------------------
 
 int16_t GT_GetSts(int16_t card, int16_t axis, uint32_t* sts, int16_t count, uint32_t* clock) {
-    return serve("GT_GetSts", card, rangeKeys(axis, count),
-                 {formatArg(card), formatArg(axis), outArg(sts), formatArg(count), outArg(clock)},
-                 [&](Card& c, int64_t now, std::vector<std::string>& a) -> int16_t {
-                     if (!axisRange(c, axis, count) || sts == nullptr) return GTS_ERR_PARAM;
-                     std::string text = "&";
-                     for (int i = 0; i < count; ++i) {
-                         sts[i] = statusOf(c.axes[static_cast<size_t>(axis - 1 + i)], now);
-                         text += (i > 0 ? "," : "") + formatArg(sts[i]);
-                     }
-                     a[2] = text;
-                     if (clock != nullptr) {
-                         *clock = static_cast<uint32_t>(now / 1000);
-                         a[4] = "&" + formatArg(*clock);
-                     }
-                     return GTS_OK;
-                 });
+    return readAxes("GT_GetSts", card, axis, sts, count, clock, statusOf);
 }
 
 int16_t GT_GetPrfPos(int16_t card, int16_t axis, double* value, int16_t count, uint32_t* clock) {
