@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ namespace apssim = orv::apssim;
 // Board 0 owns axes 0..7 and board 1 axes 8..15, as the card numbers its slaves; the mapping file
 // is there.
 inline void InstallBoards() {
+    QLoggingCategory::setFilterRules("orvix.aps.debug=false");  // the traces of busy polling loops
     apssim::reset();
     ASSERT_TRUE(apssim::installBoard(0, 0, 8));
     ASSERT_TRUE(apssim::installBoard(1, 8, 8));
