@@ -1,0 +1,62 @@
+#pragma once
+
+// What the axis benchmarks share: a console reporter that keeps the median of each benchmark and
+// argument and prints the ratio of an axis read to the direct library read, and the start-up that
+// interleaves the repetitions.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvbench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Prints "<label> ratio axis/direct (<args>): <ratio>" for the two named benchmarks.
+    RatioReporter(std::string strLabel, std::string strDirect, std::string strAxis)
+        : ConsoleReporter(OO_Tabular),  // plain text: the output usually goes to a log
+          m_strLabel(std::move(strLabel)),
+          m_strDirect(std::move(strDirect)),
+          m_strAxis(std::move(strAxis)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            m_times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void PrintRatios() const {
+        for (const auto& [strArgs, times] : m_times) {
+            const auto direct = times.find(m_strDirect);
+            const auto axis = times.find(m_strAxis);
+            if (direct == times.end() || axis == times.end() || direct->second <= 0.0) continue;
+            std::printf("%s ratio axis/direct (%s): %.3f\n", m_strLabel.c_str(), strArgs.c_str(),
+                        axis->second / direct->second);
+        }
+    }
+
+private:
+    std::string m_strLabel;
+    std::string m_strDirect;
+    std::string m_strAxis;
+    std::map<std::string, std::map<std::string, double>> m_times;
+};
+
+// benchmark::Initialize with interleaved repetitions, so that a slow spell of the machine hits
+// both sides alike. False when an argument is not understood.
+inline bool InitializeInterleaved(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static std::string strInterleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, strInterleave.data());
+    int nArgs = static_cast<int>(args.size());
+    benchmark::Initialize(&nArgs, args.data());
+    return !benchmark::ReportUnrecognizedArguments(nArgs, args.data());
+}
+
+}  // namespace orvbench
