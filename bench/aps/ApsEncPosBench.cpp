@@ -21,13 +21,8 @@ constexpr int32_t kAxisNo = 1;
 
 OrvAxis* g_pAxis = nullptr;
 
-void SetUpJournal(const benchmark::State& state) {
-    apssim::journal().clear();
-    apssim::journal().setEnabled(state.range(0) != 0);
-}
-
 void BM_DirectGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
+    orvbench::SetUpJournal(apssim::journal(), state);
     double dPos = 0.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(APS_get_position_f(kAxisNo, &dPos));
@@ -36,14 +31,8 @@ void BM_DirectGetEncPos(benchmark::State& state) {
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    OrvAxis* pAxis = g_pAxis;
-    benchmark::DoNotOptimize(pAxis);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    orvbench::SetUpJournal(apssim::journal(), state);
+    orvbench::LoopAxisGetEncPos(state, g_pAxis);
 }
 
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -19,13 +19,8 @@ constexpr int16_t kAxisNo = 1;
 
 OrvAxis* g_pAxis = nullptr;
 
-void SetUpJournal(const benchmark::State& state) {
-    gtssim::journal().clear();
-    gtssim::journal().setEnabled(state.range(0) != 0);
-}
-
 void BM_DirectGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
+    orvbench::SetUpJournal(gtssim::journal(), state);
     double dPos = 0.0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(GT_GetEncPos(kCard, kAxisNo, &dPos, 1, nullptr));
@@ -34,14 +29,8 @@ void BM_DirectGetEncPos(benchmark::State& state) {
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    OrvAxis* pAxis = g_pAxis;
-    benchmark::DoNotOptimize(pAxis);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    orvbench::SetUpJournal(gtssim::journal(), state);
+    orvbench::LoopAxisGetEncPos(state, g_pAxis);
 }
 
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -12,7 +12,26 @@
 #include <utility>
 #include <vector>
 
+#include "MotionFunction/OrvAxis.h"
+#include "platform/sim/CallJournal.h"
+
 namespace orvbench {
+
+// The journal of the simulator as the benchmark's argument asks: on (as the tests run) or off.
+inline void SetUpJournal(orv::sim::CallJournal& journal, const benchmark::State& state) {
+    journal.clear();
+    journal.setEnabled(state.range(0) != 0);
+}
+
+// The axis side: GetEncPos through OrvAxis*, as the host calls it.
+inline void LoopAxisGetEncPos(benchmark::State& state, OrvAxis* pAxis) {
+    benchmark::DoNotOptimize(pAxis);
+    double dPos = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
+        benchmark::DoNotOptimize(dPos);
+    }
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

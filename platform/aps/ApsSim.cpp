@@ -144,20 +144,40 @@ int32_t readAxis(const char* name, int32_t axis, T* out, Get&& get) {
     });
 }
 
-template <typename T, typename Get>
+// A field-bus port or channel of a module: the board initialised, its bus running, bus 0.
+int32_t checkPort(const Board& b, int32_t bus, int32_t module, int32_t port) {
+    if (!b.initialised) return APS_ERR_NOT_INITIAL;
+    if (!b.busStarted) return APS_ERR_FIELD_BUS;
+    return bus != 0 || module < 0 || port < 0 ? APS_ERR_PARAM : APS_OK;
+}
+
+template <typename T>
 int32_t readPort(const char* name, int32_t board, int32_t bus, int32_t module, int32_t port, T* out,
-                 Get&& get) {
+                 std::map<PortKey, T> Board::*pPorts) {
     return serveRead(name, boardUnit(board), {},
                      {formatArg(board), formatArg(bus), formatArg(module), formatArg(port)}, out,
                      [&](int64_t, T& value) {
                          Simulator& s = simulator();
                          auto it = s.boards.find(board);
-                         if (it == s.boards.end() || !it->second.initialised) return APS_ERR_NOT_INITIAL;
-                         if (!it->second.busStarted) return APS_ERR_FIELD_BUS;
-                         if (bus != 0 || module < 0 || port < 0) return APS_ERR_PARAM;
-                         value = get(it->second, PortKey{module, port});
+                         if (it == s.boards.end()) return APS_ERR_NOT_INITIAL;
+                         if (int32_t r = checkPort(it->second, bus, module, port)) return r;
+                         value = (it->second.*pPorts)[PortKey{module, port}];
                          return APS_OK;
                      });
+}
+
+template <typename T>
+int32_t writePort(const char* name, int32_t board, int32_t bus, int32_t module, int32_t port, T value,
+                  std::map<PortKey, T> Board::*pPorts) {
+    return serveBoard(
+        name, board, false,
+        {formatArg(board), formatArg(bus), formatArg(module), formatArg(port), formatArg(value)},
+        [&](Board& b, int64_t, std::vector<std::string>&) {
+            if (int32_t r = checkPort(b, bus, module, port)) return r;
+            if (!std::isfinite(static_cast<double>(value))) return APS_ERR_PARAM;
+            (b.*pPorts)[PortKey{module, port}] = value;
+            return APS_OK;
+        });
 }
 
 // A status word: the plan's code is the word; 0 for an axis that is absent or not reachable.
@@ -484,50 +504,32 @@ int32_t APS_set_field_bus_pdo(int32_t board, int32_t bus, uint16_t index, uint16
 
 int32_t APS_get_field_bus_d_port_input(int32_t board, int32_t bus, int32_t module, int32_t port,
                                        uint32_t* value) {
-    return readPort("APS_get_field_bus_d_port_input", board, bus, module, port, value,
-                    [](Board& b, PortKey k) { return b.digitalIn[k]; });
+    return readPort("APS_get_field_bus_d_port_input", board, bus, module, port, value, &Board::digitalIn);
 }
 
 int32_t APS_get_field_bus_d_port_output(int32_t board, int32_t bus, int32_t module, int32_t port,
                                         uint32_t* value) {
-    return readPort("APS_get_field_bus_d_port_output", board, bus, module, port, value,
-                    [](Board& b, PortKey k) { return b.digitalOut[k]; });
+    return readPort("APS_get_field_bus_d_port_output", board, bus, module, port, value, &Board::digitalOut);
 }
 
 int32_t APS_set_field_bus_d_port_output(int32_t board, int32_t bus, int32_t module, int32_t port,
                                         uint32_t value) {
-    return serveBoard(
-        "APS_set_field_bus_d_port_output", board, true,
-        {formatArg(board), formatArg(bus), formatArg(module), formatArg(port), formatArg(value)},
-        [&](Board& b, int64_t, std::vector<std::string>&) {
-            if (bus != 0 || module < 0 || port < 0) return APS_ERR_PARAM;
-            b.digitalOut[{module, port}] = value;
-            return APS_OK;
-        });
+    return writePort("APS_set_field_bus_d_port_output", board, bus, module, port, value, &Board::digitalOut);
 }
 
 int32_t APS_get_field_bus_a_input(int32_t board, int32_t bus, int32_t module, int32_t channel,
                                   double* value) {
-    return readPort("APS_get_field_bus_a_input", board, bus, module, channel, value,
-                    [](Board& b, PortKey k) { return b.analogIn[k]; });
+    return readPort("APS_get_field_bus_a_input", board, bus, module, channel, value, &Board::analogIn);
 }
 
 int32_t APS_get_field_bus_a_output(int32_t board, int32_t bus, int32_t module, int32_t channel,
                                    double* value) {
-    return readPort("APS_get_field_bus_a_output", board, bus, module, channel, value,
-                    [](Board& b, PortKey k) { return b.analogOut[k]; });
+    return readPort("APS_get_field_bus_a_output", board, bus, module, channel, value, &Board::analogOut);
 }
 
 int32_t APS_set_field_bus_a_output(int32_t board, int32_t bus, int32_t module, int32_t channel,
                                    double value) {
-    return serveBoard(
-        "APS_set_field_bus_a_output", board, true,
-        {formatArg(board), formatArg(bus), formatArg(module), formatArg(channel), formatArg(value)},
-        [&](Board& b, int64_t, std::vector<std::string>&) {
-            if (bus != 0 || module < 0 || channel < 0 || !std::isfinite(value)) return APS_ERR_PARAM;
-            b.analogOut[{module, channel}] = value;
-            return APS_OK;
-        });
+    return writePort("APS_set_field_bus_a_output", board, bus, module, channel, value, &Board::analogOut);
 }
 
 }  // extern "C"
