@@ -9,6 +9,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-wqy-zenhei
+  locales
 )
 
 missing=()
