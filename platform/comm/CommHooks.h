@@ -24,7 +24,7 @@ namespace orv::comm {
 // Operation names, as journaled and as fault plans name them: one per Windows call the text
 // channels make, so a test reads the same sequence on every platform.
 namespace op {
-constexpr const char* CreateFile = "CreateFileA";
+constexpr const char* CreateFileA = "CreateFileA";
 constexpr const char* GetCommState = "GetCommState";
 constexpr const char* SetupComm = "SetupComm";
 constexpr const char* SetCommState = "SetCommState";

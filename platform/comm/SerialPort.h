@@ -110,10 +110,13 @@ public:
 
     int64_t lastError() const { return m_lastError; }
 
-    struct Native;  // the platform's handle and state
+    struct Native;  // the platform's handle and state (SerialNative.h)
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
 
 private:
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<Native, NativeDeleter> m_native;
     int m_portNumber = 0;
     int64_t m_lastError = 0;
 };

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 
-#include "platform/comm/CommHooks.h"
-#include "platform/comm/SerialPort.h"
+#include "platform/comm/SerialNative.h"
 
 namespace orv::comm {
 
@@ -23,8 +21,6 @@ struct SerialPort::Native {
 };
 
 namespace {
-
-using sim::formatArg;
 
 struct BaudSpeed {
     uint32_t baud;
@@ -93,227 +89,173 @@ int64_t monotonicMs() {
 
 }  // namespace
 
-SerialPort::SerialPort() : m_native(std::make_unique<Native>()) {}
+namespace native {
 
-SerialPort::~SerialPort() {
-    if (isOpen()) close();
+const int64_t kErrBusy = EBUSY;
+const int64_t kErrNoDevice = ENOENT;
+const int64_t kErrNotOpen = EBADF;
+const int64_t kErrBadArgument = EINVAL;
+
+SerialPort::Native* create() {
+    return new SerialPort::Native;
+}
+void destroy(SerialPort::Native* port) {
+    delete port;
+}
+bool isOpen(const SerialPort::Native& port) {
+    return port.fd >= 0;
 }
 
-bool SerialPort::isOpen() const {
-    return m_native->fd >= 0;
+bool open(SerialPort::Native& port, const std::string& device, int64_t& error) {
+    // Non-blocking: a real port without carrier would block the open itself.
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    // Held before anything touches the line: a port that another program uses stays as it is.
+    termios raw{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd, &raw) != 0) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    // A Windows port passes bytes through untouched; a tty does not until it is made raw.
+    ::cfmakeraw(&raw);
+    raw.c_cflag |= CLOCAL | CREAD;
+    if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    port = SerialPort::Native{};
+    port.fd = fd;
+    return true;
 }
 
-bool SerialPort::open(int portNumber) {
-    m_portNumber = portNumber;
-    return detail::hookedCall(
-        op::CreateFile, portNumber, m_lastError, false, {formatArg(serialPortName(portNumber))}, [&] {
-            if (isOpen()) {
-                m_lastError = EBUSY;
-                return false;
-            }
-            std::optional<std::string> device = resolveSerialDevice(portNumber);
-            if (!device) {
-                m_lastError = ENOENT;
-                return false;
-            }
-            // Non-blocking: a real port without carrier would block the open itself.
-            const int fd = ::open(device->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0) {
-                m_lastError = errno;
-                return false;
-            }
-            // Held before anything touches the line: a port that another program uses stays as it is.
-            termios raw{};
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd, &raw) != 0) {
-                m_lastError = errno;
-                ::close(fd);
-                return false;
-            }
-            // A Windows port passes bytes through untouched; a tty does not until it is made raw.
-            ::cfmakeraw(&raw);
-            raw.c_cflag |= CLOCAL | CREAD;
-            if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
-                m_lastError = errno;
-                ::close(fd);
-                return false;
-            }
-            *m_native = Native{};
-            m_native->fd = fd;
-            return true;
-        });
+bool getState(SerialPort::Native& port, SerialSettings& settings, int64_t& error) {
+    termios t{};
+    if (::tcgetattr(port.fd, &t) != 0) {
+        error = errno;
+        return false;
+    }
+    port.state = t;
+    settings.baudRate = baudOf(::cfgetospeed(&t));
+    settings.byteSize = byteSizeOf(t.c_cflag);
+    settings.parity = !(t.c_cflag & PARENB)  ? Parity::None
+                      : (t.c_cflag & PARODD) ? Parity::Odd
+                                             : Parity::Even;
+    settings.stopBits = (t.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
+    return true;
 }
 
-bool SerialPort::getState(SerialSettings& settings) {
-    return detail::hookedCall(op::GetCommState, m_portNumber, m_lastError, false, {}, [&] {
-        termios t{};
-        if (::tcgetattr(m_native->fd, &t) != 0) {
-            m_lastError = errno;
+bool setState(SerialPort::Native& port, const SerialSettings& settings, int64_t& error) {
+    termios t{};
+    if (port.state) {
+        t = *port.state;
+    } else if (::tcgetattr(port.fd, &t) != 0) {
+        error = errno;
+        return false;
+    }
+    const std::optional<speed_t> speed = speedOf(settings.baudRate);
+    const std::optional<tcflag_t> size = sizeFlag(settings.byteSize);
+    if (!speed || !size || settings.stopBits == StopBits::OnePointFive) {
+        error = EINVAL;
+        return false;
+    }
+    tcflag_t frame = *size;
+    if (settings.parity != Parity::None) frame |= PARENB;
+    if (settings.parity == Parity::Odd) frame |= PARODD;
+    if (settings.stopBits == StopBits::Two) frame |= CSTOPB;
+    t.c_cflag = (t.c_cflag & ~kFrameBits) | frame;
+    termios prior{};
+    if (::tcgetattr(port.fd, &prior) != 0 || ::cfsetispeed(&t, *speed) != 0 ||
+        ::cfsetospeed(&t, *speed) != 0 || ::tcsetattr(port.fd, TCSANOW, &t) != 0) {
+        error = errno;
+        return false;
+    }
+    // tcsetattr succeeds when any one change took: read back what the device holds now, and put
+    // a half-taken state back, as a refused SetCommState changes nothing.
+    termios now{};
+    if (::tcgetattr(port.fd, &now) != 0) {
+        error = errno;
+        return false;
+    }
+    if (::cfgetospeed(&now) != *speed || (now.c_cflag & kFrameBits) != frame) {
+        ::tcsetattr(port.fd, TCSANOW, &prior);
+        error = EINVAL;
+        return false;
+    }
+    port.state = now;
+    return true;
+}
+
+bool setupQueues(SerialPort::Native& port, uint32_t inputBytes, uint32_t outputBytes, int64_t&) {
+    // The kernel's tty buffers have their own size; the request is kept, as Windows treats it as
+    // a recommendation too.
+    port.inputQueue = inputBytes;
+    port.outputQueue = outputBytes;
+    return true;
+}
+
+bool setTimeouts(SerialPort::Native& port, const SerialTimeouts& timeouts, int64_t&) {
+    port.timeouts = timeouts;
+    return true;
+}
+
+bool purge(SerialPort::Native& port, uint32_t flags, int64_t& error) {
+    // Writes here are synchronous, so nothing is pending for the abort flags to cancel.
+    const bool tx = flags & PurgeTxClear;
+    const bool rx = flags & PurgeRxClear;
+    if ((tx || rx) && ::tcflush(port.fd, tx && rx ? TCIOFLUSH : tx ? TCOFLUSH : TCIFLUSH) != 0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+bool write(SerialPort::Native& port, std::string_view bytes, size_t& written, int64_t& error) {
+    const SerialTimeouts& t = port.timeouts;
+    const uint64_t totalMs = uint64_t{t.writeTotalMultiplier} * bytes.size() + t.writeTotalConstant;
+    const int64_t deadline = monotonicMs() + static_cast<int64_t>(totalMs);
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(port.fd, bytes.data() + written, bytes.size() - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            error = errno;
             return false;
         }
-        m_native->state = t;
-        settings.baudRate = baudOf(::cfgetospeed(&t));
-        settings.byteSize = byteSizeOf(t.c_cflag);
-        settings.parity = !(t.c_cflag & PARENB)  ? Parity::None
-                          : (t.c_cflag & PARODD) ? Parity::Odd
-                                                 : Parity::Even;
-        settings.stopBits = (t.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
-        return true;
-    });
-}
-
-bool SerialPort::setState(const SerialSettings& settings) {
-    return detail::hookedCall(
-        op::SetCommState, m_portNumber, m_lastError, false,
-        {formatArg(settings.baudRate), formatArg(int{settings.byteSize}),
-         formatArg(static_cast<int>(settings.parity)), formatArg(static_cast<int>(settings.stopBits))},
-        [&] {
-            termios t{};
-            if (m_native->state) {
-                t = *m_native->state;
-            } else if (::tcgetattr(m_native->fd, &t) != 0) {
-                m_lastError = errno;
-                return false;
-            }
-            const std::optional<speed_t> speed = speedOf(settings.baudRate);
-            const std::optional<tcflag_t> size = sizeFlag(settings.byteSize);
-            if (!speed || !size || settings.stopBits == StopBits::OnePointFive) {
-                m_lastError = EINVAL;
-                return false;
-            }
-            tcflag_t frame = *size;
-            if (settings.parity != Parity::None) frame |= PARENB;
-            if (settings.parity == Parity::Odd) frame |= PARODD;
-            if (settings.stopBits == StopBits::Two) frame |= CSTOPB;
-            t.c_cflag = (t.c_cflag & ~kFrameBits) | frame;
-            termios prior{};
-            if (::tcgetattr(m_native->fd, &prior) != 0 || ::cfsetispeed(&t, *speed) != 0 ||
-                ::cfsetospeed(&t, *speed) != 0 || ::tcsetattr(m_native->fd, TCSANOW, &t) != 0) {
-                m_lastError = errno;
-                return false;
-            }
-            // tcsetattr succeeds when any one change took: read back what the device holds now, and
-            // put a half-taken state back, as a refused SetCommState changes nothing.
-            termios now{};
-            if (::tcgetattr(m_native->fd, &now) != 0) {
-                m_lastError = errno;
-                return false;
-            }
-            if (::cfgetospeed(&now) != *speed || (now.c_cflag & kFrameBits) != frame) {
-                ::tcsetattr(m_native->fd, TCSANOW, &prior);
-                m_lastError = EINVAL;
-                return false;
-            }
-            m_native->state = now;
-            return true;
-        });
-}
-
-bool SerialPort::setupQueues(uint32_t inputBytes, uint32_t outputBytes) {
-    return detail::hookedCall(op::SetupComm, m_portNumber, m_lastError, false,
-                              {formatArg(inputBytes), formatArg(outputBytes)}, [&] {
-                                  if (!isOpen() || inputBytes == 0 || outputBytes == 0) {
-                                      m_lastError = isOpen() ? EINVAL : EBADF;
-                                      return false;
-                                  }
-                                  // The kernel's tty buffers have their own size; the request is kept, as
-                                  // Windows treats it as a recommendation too.
-                                  m_native->inputQueue = inputBytes;
-                                  m_native->outputQueue = outputBytes;
-                                  return true;
-                              });
-}
-
-bool SerialPort::setTimeouts(const SerialTimeouts& timeouts) {
-    return detail::hookedCall(
-        op::SetCommTimeouts, m_portNumber, m_lastError, false,
-        {formatArg(timeouts.readIntervalTimeout), formatArg(timeouts.readTotalMultiplier),
-         formatArg(timeouts.readTotalConstant), formatArg(timeouts.writeTotalMultiplier),
-         formatArg(timeouts.writeTotalConstant)},
-        [&] {
-            if (!isOpen()) {
-                m_lastError = EBADF;
-                return false;
-            }
-            m_native->timeouts = timeouts;
-            return true;
-        });
-}
-
-bool SerialPort::purge(uint32_t flags) {
-    return detail::hookedCall(op::PurgeComm, m_portNumber, m_lastError, false, {formatArg(flags)}, [&] {
-        if (!isOpen() || (flags & ~uint32_t{PurgeAll}) != 0) {
-            m_lastError = isOpen() ? EINVAL : EBADF;
+        // The output buffer is full: wait for room until the total time-out.
+        int waitMs = -1;
+        if (totalMs != 0) {
+            const int64_t left = deadline - monotonicMs();
+            if (left <= 0) break;
+            waitMs = static_cast<int>(std::min<int64_t>(left, 1 << 30));
+        }
+        pollfd p{port.fd, POLLOUT, 0};
+        const int r = ::poll(&p, 1, waitMs);
+        if (r < 0 && errno != EINTR) {
+            error = errno;
             return false;
         }
-        // Writes here are synchronous, so nothing is pending for the abort flags to cancel.
-        const bool tx = flags & PurgeTxClear;
-        const bool rx = flags & PurgeRxClear;
-        if ((tx || rx) && ::tcflush(m_native->fd, tx && rx ? TCIOFLUSH : tx ? TCOFLUSH : TCIFLUSH) != 0) {
-            m_lastError = errno;
-            return false;
-        }
-        return true;
-    });
+        if (r == 0) break;  // timed out: the bytes so far went out
+    }
+    return true;
 }
 
-bool SerialPort::write(std::string_view bytes, size_t& written) {
-    written = 0;
-    return detail::hookedCall(
-        op::WriteFile, m_portNumber, m_lastError, false, {formatArg(std::string(bytes))}, [&] {
-            if (!isOpen()) {
-                m_lastError = EBADF;
-                return false;
-            }
-            size_t toSend = bytes.size();
-            if (CommHooks* hooks = commHooks())
-                if (std::optional<size_t> limit = hooks->takeWriteLimit()) toSend = std::min(toSend, *limit);
-
-            const SerialTimeouts& t = m_native->timeouts;
-            const uint64_t totalMs = uint64_t{t.writeTotalMultiplier} * bytes.size() + t.writeTotalConstant;
-            const int64_t deadline = monotonicMs() + static_cast<int64_t>(totalMs);
-            while (written < toSend) {
-                const ssize_t n = ::write(m_native->fd, bytes.data() + written, toSend - written);
-                if (n > 0) {
-                    written += static_cast<size_t>(n);
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0 && errno != EAGAIN) {
-                    m_lastError = errno;
-                    return false;
-                }
-                // The output buffer is full: wait for room until the total time-out.
-                int waitMs = -1;
-                if (totalMs != 0) {
-                    const int64_t left = deadline - monotonicMs();
-                    if (left <= 0) break;
-                    waitMs = static_cast<int>(std::min<int64_t>(left, 1 << 30));
-                }
-                pollfd p{m_native->fd, POLLOUT, 0};
-                const int r = ::poll(&p, 1, waitMs);
-                if (r < 0 && errno != EINTR) {
-                    m_lastError = errno;
-                    return false;
-                }
-                if (r == 0) break;  // timed out: the bytes so far went out
-            }
-            return true;
-        });
+bool close(SerialPort::Native& port, int64_t& error) {
+    // The descriptor is gone whatever close reports (Linux never leaves it open), and the lock
+    // goes with it.
+    const int r = ::close(port.fd);
+    if (r != 0) error = errno;
+    port = SerialPort::Native{};
+    return r == 0;
 }
 
-bool SerialPort::close() {
-    return detail::hookedCall(op::CloseHandle, m_portNumber, m_lastError, false, {}, [&] {
-        if (!isOpen()) {
-            m_lastError = EBADF;
-            return false;
-        }
-        // The descriptor is gone whatever close reports (Linux never leaves it open), and the
-        // lock goes with it.
-        const int r = ::close(m_native->fd);
-        if (r != 0) m_lastError = errno;
-        *m_native = Native{};
-        return r == 0;
-    });
-}
+}  // namespace native
 
 }  // namespace orv::comm

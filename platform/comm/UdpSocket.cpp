@@ -1,6 +1,9 @@
 #include "platform/comm/UdpSocket.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and numeric_limits<>::max in the headers that follow
+#endif
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
@@ -48,6 +51,9 @@ constexpr int64_t kBadSocket = EBADF;
 constexpr int64_t kBadArgument = EINVAL;
 #endif
 
+// socklen_t is int on Windows (ws2tcpip.h).
+constexpr socklen_t kSockaddrLen = static_cast<socklen_t>(sizeof(sockaddr_in));
+
 sockaddr_in toSockaddr(Ipv4Address address, uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -59,7 +65,7 @@ sockaddr_in toSockaddr(Ipv4Address address, uint16_t port) {
 }  // namespace
 
 bool netStartup() {
-    return detail::hookedCall(op::WSAStartup, std::nullopt, t_lastError, false, {formatArg("2.2")}, [&] {
+    auto body = [&] {
 #ifdef _WIN32
         WSADATA data{};
         const int r = ::WSAStartup(MAKEWORD(2, 2), &data);
@@ -71,11 +77,12 @@ bool netStartup() {
         std::lock_guard<std::mutex> lock(g_startupMutex);
         ++g_startups;
         return true;
-    });
+    };
+    return detail::hookedCall(op::WSAStartup, std::nullopt, t_lastError, false, {formatArg("2.2")}, body);
 }
 
 bool netCleanup() {
-    return detail::hookedCall(op::WSACleanup, std::nullopt, t_lastError, false, {}, [&] {
+    auto body = [&] {
         std::lock_guard<std::mutex> lock(g_startupMutex);
         if (g_startups == 0) {
             t_lastError = kNotStarted;
@@ -89,7 +96,8 @@ bool netCleanup() {
 #endif
         --g_startups;
         return true;
-    });
+    };
+    return detail::hookedCall(op::WSACleanup, std::nullopt, t_lastError, false, {}, body);
 }
 
 int netStartupCount() {
@@ -98,7 +106,7 @@ int netStartupCount() {
 }
 
 Socket udpSocket() {
-    return detail::hookedCall(op::Socket, std::nullopt, t_lastError, InvalidSocket, {}, [&] {
+    auto body = [&] {
         if (netStartupCount() == 0) {
             t_lastError = kNotStarted;
             return InvalidSocket;
@@ -112,24 +120,25 @@ Socket udpSocket() {
         if (s < 0) t_lastError = systemError();
         return s < 0 ? InvalidSocket : s;
 #endif
-    });
+    };
+    return detail::hookedCall(op::Socket, std::nullopt, t_lastError, InvalidSocket, {}, body);
 }
 
 bool bindUdp(Socket socket, Ipv4Address local) {
-    return detail::hookedCall(
-        op::Bind, std::nullopt, t_lastError, false,
-        {formatArg(static_cast<int64_t>(socket)), formatArg(local.networkOrder)}, [&] {
-            const sockaddr_in sa = toSockaddr(local, 0);
-            if (::bind(socket, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
-                t_lastError = systemError();
-                return false;
-            }
-            return true;
-        });
+    auto body = [&] {
+        const sockaddr_in sa = toSockaddr(local, 0);
+        if (::bind(socket, reinterpret_cast<const sockaddr*>(&sa), kSockaddrLen) != 0) {
+            t_lastError = systemError();
+            return false;
+        }
+        return true;
+    };
+    return detail::hookedCall(op::Bind, std::nullopt, t_lastError, false,
+                              {formatArg(static_cast<int64_t>(socket)), formatArg(local.networkOrder)}, body);
 }
 
 bool parseIpv4(const std::string& text, Ipv4Address& out) {
-    return detail::hookedCall(op::InetPton, std::nullopt, t_lastError, false, {formatArg(text)}, [&] {
+    auto body = [&] {
         in_addr a{};
         if (::inet_pton(AF_INET, text.c_str(), &a) != 1) {
             t_lastError = kBadArgument;
@@ -137,7 +146,8 @@ bool parseIpv4(const std::string& text, Ipv4Address& out) {
         }
         out.networkOrder = a.s_addr;
         return true;
-    });
+    };
+    return detail::hookedCall(op::InetPton, std::nullopt, t_lastError, false, {formatArg(text)}, body);
 }
 
 bool makeEndpoint(const std::string& address, int port, Ipv4Endpoint& out) {
@@ -153,43 +163,44 @@ bool makeEndpoint(const std::string& address, int port, Ipv4Endpoint& out) {
 }
 
 long sendTo(Socket socket, const Ipv4Endpoint& peer, std::string_view bytes) {
-    return detail::hookedCall(op::SendTo, std::nullopt, t_lastError, -1L,
-                              {formatArg(static_cast<int64_t>(socket)), formatArg(std::string(bytes)),
-                               formatArg(peer.address.networkOrder), formatArg(peer.port)},
-                              [&]() -> long {
-                                  const sockaddr_in sa = toSockaddr(peer.address, peer.port);
+    auto body = [&]() -> long {
+        const sockaddr_in sa = toSockaddr(peer.address, peer.port);
 #ifdef _WIN32
-                                  const int n =
-                                      ::sendto(socket, bytes.data(), static_cast<int>(bytes.size()), 0,
-                                               reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+        const int n = ::sendto(socket, bytes.data(), static_cast<int>(bytes.size()), 0,
+                               reinterpret_cast<const sockaddr*>(&sa), kSockaddrLen);
 #else
         // MSG_NOSIGNAL: a failed send is a result code, never a signal to the host process.
         const ssize_t n = ::sendto(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL,
-                                   reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+                                   reinterpret_cast<const sockaddr*>(&sa), kSockaddrLen);
 #endif
-                                  if (n < 0) {
-                                      t_lastError = systemError();
-                                      return -1L;
-                                  }
-                                  return static_cast<long>(n);
-                              });
+        if (n < 0) {
+            t_lastError = systemError();
+            return -1L;
+        }
+        return static_cast<long>(n);
+    };
+    return detail::hookedCall(op::SendTo, std::nullopt, t_lastError, -1L,
+                              {formatArg(static_cast<int64_t>(socket)), formatArg(std::string(bytes)),
+                               formatArg(peer.address.networkOrder), formatArg(peer.port)},
+                              body);
 }
 
 bool closeSocket(Socket socket) {
-    return detail::hookedCall(op::CloseSocket, std::nullopt, t_lastError, false,
-                              {formatArg(static_cast<int64_t>(socket))}, [&] {
-                                  if (socket == InvalidSocket) {
-                                      t_lastError = kBadSocket;
-                                      return false;
-                                  }
+    auto body = [&] {
+        if (socket == InvalidSocket) {
+            t_lastError = kBadSocket;
+            return false;
+        }
 #ifdef _WIN32
-                                  const int r = ::closesocket(socket);
+        const int r = ::closesocket(socket);
 #else
         const int r = ::close(socket);
 #endif
-                                  if (r != 0) t_lastError = systemError();
-                                  return r == 0;
-                              });
+        if (r != 0) t_lastError = systemError();
+        return r == 0;
+    };
+    return detail::hookedCall(op::CloseSocket, std::nullopt, t_lastError, false,
+                              {formatArg(static_cast<int64_t>(socket))}, body);
 }
 
 int64_t lastSocketError() {

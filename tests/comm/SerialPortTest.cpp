@@ -175,7 +175,7 @@ TEST_F(SerialPortTest, EveryOpenPairsWithOneClose) {
     SerialPort again;
     EXPECT_TRUE(again.open(m_line.portNumber()));
 
-    const auto opens = hooks->journal.calls(op::CreateFile);
+    const auto opens = hooks->journal.calls(op::CreateFileA);
     const auto closes = hooks->journal.calls(op::CloseHandle);
     int opened = 0, closed = 0;
     for (const auto& e : opens) opened += e.result == 1;
@@ -241,7 +241,7 @@ TEST_F(SerialPortTest, InjectedStepFailuresChangeNothing) {
         const char* op;
         int64_t code;
     } cases[] = {
-        {op::CreateFile, 5},                              // ERROR_ACCESS_DENIED
+        {op::CreateFileA, 5},                             // ERROR_ACCESS_DENIED
         {op::GetCommState, 6},                            // ERROR_INVALID_HANDLE
         {op::SetupComm, 87},                              // ERROR_INVALID_PARAMETER
         {op::SetCommState, 87},                           //
@@ -269,7 +269,7 @@ TEST_F(SerialPortTest, InjectedStepFailuresChangeNothing) {
         const std::string failedOp = c.op;
         EXPECT_EQ(configured, failedOp == op::WriteFile || failedOp == op::CloseHandle);
         EXPECT_EQ(wrote, failedOp == op::CloseHandle);
-        EXPECT_EQ(closed, failedOp != op::CloseHandle && failedOp != op::CreateFile);
+        EXPECT_EQ(closed, failedOp != op::CloseHandle && failedOp != op::CreateFileA);
         EXPECT_EQ(failedOp == op::CloseHandle ? port.lastError() : error, c.code);
 
         const auto last = hooks->journal.last(c.op);
