@@ -241,20 +241,21 @@ TEST_F(SerialPortTest, InjectedStepFailuresChangeNothing) {
         const char* op;
         int64_t code;
     } cases[] = {
-        {op::CreateFileA, 5},                             // ERROR_ACCESS_DENIED
-        {op::GetCommState, 6},                            // ERROR_INVALID_HANDLE
-        {op::SetupComm, 87},                              // ERROR_INVALID_PARAMETER
-        {op::SetCommState, 87},                           //
-        {op::SetCommTimeouts, 87}, {op::PurgeComm, 995},  // ERROR_OPERATION_ABORTED
-        {op::WriteFile, 1117},                            // ERROR_IO_DEVICE
-        {op::CloseHandle, 6},
+        {op::CreateFileA, 5},       // ERROR_ACCESS_DENIED
+        {op::GetCommState, 6},      // ERROR_INVALID_HANDLE
+        {op::SetupComm, 87},        // ERROR_INVALID_PARAMETER
+        {op::SetCommState, 87},     // ERROR_INVALID_PARAMETER
+        {op::SetCommTimeouts, 87},  // ERROR_INVALID_PARAMETER
+        {op::PurgeComm, 995},       // ERROR_OPERATION_ABORTED
+        {op::WriteFile, 1117},      // ERROR_IO_DEVICE
+        {op::CloseHandle, 6},       // ERROR_INVALID_HANDLE
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
         orv::comm::ScopedCommHooks hooks;
         hooks->faults.failNext(c.op, 1, c.code, {m_line.portNumber(), std::nullopt});
-        hooks->faults.failAlways(c.op, 1,
-                                 {m_line.portNumber() + 1, std::nullopt});  // another port's plan: no effect
+        // Another port's plan has no effect here.
+        hooks->faults.failAlways(c.op, 1, {m_line.portNumber() + 1, std::nullopt});
 
         termios before = m_pty.deviceSettings();
         cfsetspeed(&before, B9600);
