@@ -25,13 +25,15 @@
 //     port.close();                                                // CloseHandle
 //
 // Every method returns true on success (the Windows BOOL); after a failure lastError() gives the
-// system's code (errno on Linux, GetLastError on Windows, or an injected fault's code).
+// system's code (errno on Linux, GetLastError on Windows, or an injected fault's code). An
+// object is used from one thread at a time; the destructor closes a port left open.
 //
 // Linux: the port number resolves to a device (resolveSerialDevice); the open takes an exclusive
 // flock on it, as the Windows open shares nothing, so a port that another program holds fails at
 // the open. The port is raw (no line editing, no newline translation) as a Windows port is. Write
 // time-outs are kept as SetCommTimeouts gives them; read time-outs are kept for a read that no
-// caller needs yet.
+// caller needs yet. A setState that the device takes only in part (a rate or frame it does not
+// support) puts the previous state back and fails.
 namespace orv::comm {
 
 enum class Parity : uint8_t { None = 0, Odd = 1, Even = 2 };           // NOPARITY, ODDPARITY, EVENPARITY
