@@ -50,8 +50,20 @@ void CSQLiteQuery::takeOver(CSQLiteQuery& rQuery) noexcept {
     rQuery.m_bOwnVM = false;
 }
 
-void CSQLiteQuery::checkVM() const {
-    if (m_pVM == nullptr) orvsql::throwWrapError("Null Virtual Machine pointer");
+void CSQLiteQuery::throwNoVM() {
+    orvsql::throwWrapError("Null Virtual Machine pointer");
+}
+
+void CSQLiteQuery::throwFieldIndex() {
+    orvsql::throwWrapError("Invalid field index requested");
+}
+
+sqlite3_value* CSQLiteQuery::columnValue(int nField) const {
+    checkField(nField);
+    // Each sqlite3_column_* call locks the connection and looks the column up again; the value
+    // is the current row's own, so its type and typed reads need no second such call. Reading
+    // this unprotected value is safe because a query is used from one thread at a time.
+    return sqlite3_column_value(m_pVM, nField);
 }
 
 int CSQLiteQuery::numFields() const {
@@ -71,26 +83,22 @@ int CSQLiteQuery::fieldIndex(const char* szField) const {
 }
 
 int CSQLiteQuery::fieldDataType(int nCol) const {
-    checkVM();
-    if (nCol < 0 || nCol > m_nCols - 1) orvsql::throwWrapError("Invalid field index requested");
+    checkField(nCol);
     return sqlite3_column_type(m_pVM, nCol);
 }
 
 const char* CSQLiteQuery::fieldName(int nCol) const {
-    checkVM();
-    if (nCol < 0 || nCol > m_nCols - 1) orvsql::throwWrapError("Invalid field index requested");
+    checkField(nCol);
     return sqlite3_column_name(m_pVM, nCol);
 }
 
 const char* CSQLiteQuery::fieldDeclType(int nCol) const {
-    checkVM();
-    if (nCol < 0 || nCol > m_nCols - 1) orvsql::throwWrapError("Invalid field index requested");
+    checkField(nCol);
     return sqlite3_column_decltype(m_pVM, nCol);
 }
 
 const char* CSQLiteQuery::fieldValue(int nField) const {
-    checkVM();
-    if (nField < 0 || nField > m_nCols - 1) orvsql::throwWrapError("Invalid field index requested");
+    checkField(nField);
     return reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, nField));
 }
 
@@ -107,8 +115,10 @@ bool CSQLiteQuery::fieldIsNull(const char* szField) const {
 }
 
 int CSQLiteQuery::getIntField(int nField, int nNullValue) const {
-    if (fieldDataType(nField) == SQLITE_NULL) return nNullValue;
-    return sqlite3_column_int(m_pVM, nField);
+    sqlite3_value* pValue = columnValue(nField);
+    // NULL reads as 0, so only a 0 needs its type asked.
+    int nValue = sqlite3_value_int(pValue);
+    return nValue == 0 && sqlite3_value_type(pValue) == SQLITE_NULL ? nNullValue : nValue;
 }
 
 int CSQLiteQuery::getIntField(const char* szField, int nNullValue) const {
@@ -116,8 +126,9 @@ int CSQLiteQuery::getIntField(const char* szField, int nNullValue) const {
 }
 
 sqlite3_int64 CSQLiteQuery::getInt64Field(int nField, sqlite3_int64 nNullValue) const {
-    if (fieldDataType(nField) == SQLITE_NULL) return nNullValue;
-    return sqlite3_column_int64(m_pVM, nField);
+    sqlite3_value* pValue = columnValue(nField);
+    sqlite3_int64 nValue = sqlite3_value_int64(pValue);
+    return nValue == 0 && sqlite3_value_type(pValue) == SQLITE_NULL ? nNullValue : nValue;
 }
 
 sqlite3_int64 CSQLiteQuery::getInt64Field(const char* szField, sqlite3_int64 nNullValue) const {
@@ -125,8 +136,9 @@ sqlite3_int64 CSQLiteQuery::getInt64Field(const char* szField, sqlite3_int64 nNu
 }
 
 double CSQLiteQuery::getFloatField(int nField, double dNullValue) const {
-    if (fieldDataType(nField) == SQLITE_NULL) return dNullValue;
-    return sqlite3_column_double(m_pVM, nField);
+    sqlite3_value* pValue = columnValue(nField);
+    double dValue = sqlite3_value_double(pValue);
+    return dValue == 0.0 && sqlite3_value_type(pValue) == SQLITE_NULL ? dNullValue : dValue;
 }
 
 double CSQLiteQuery::getFloatField(const char* szField, double dNullValue) const {
@@ -134,8 +146,8 @@ double CSQLiteQuery::getFloatField(const char* szField, double dNullValue) const
 }
 
 const char* CSQLiteQuery::getStringField(int nField, const char* szNullValue) const {
-    if (fieldDataType(nField) == SQLITE_NULL) return szNullValue;
-    // SQLite gives null when it cannot allocate the converted text.
+    checkField(nField);
+    // Null for NULL, and also when SQLite cannot allocate the converted text.
     const char* szText = reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, nField));
     return szText != nullptr ? szText : szNullValue;
 }
@@ -145,11 +157,10 @@ const char* CSQLiteQuery::getStringField(const char* szField, const char* szNull
 }
 
 const unsigned char* CSQLiteQuery::getBlobField(int nField, int& nLen) const {
-    checkVM();
-    if (nField < 0 || nField > m_nCols - 1) orvsql::throwWrapError("Invalid field index requested");
+    sqlite3_value* pValue = columnValue(nField);
     // The blob first, then its length: the length is that of the form just read.
-    const unsigned char* pBlob = static_cast<const unsigned char*>(sqlite3_column_blob(m_pVM, nField));
-    nLen = sqlite3_column_bytes(m_pVM, nField);
+    const unsigned char* pBlob = static_cast<const unsigned char*>(sqlite3_value_blob(pValue));
+    nLen = sqlite3_value_bytes(pValue);
     return pBlob;
 }
 

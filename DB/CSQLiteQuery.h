@@ -50,7 +50,18 @@ public:
     void finalize();
 
 private:
-    void checkVM() const;
+    // Inline: every field read passes these checks.
+    void checkVM() const {
+        if (m_pVM == nullptr) throwNoVM();
+    }
+    // checkVM, and `nField` must name a column of the result.
+    void checkField(int nField) const {
+        checkVM();
+        if (nField < 0 || nField > m_nCols - 1) throwFieldIndex();
+    }
+    [[noreturn]] static void throwNoVM();
+    [[noreturn]] static void throwFieldIndex();
+    sqlite3_value* columnValue(int nField) const;
     void release() noexcept;
     void takeOver(CSQLiteQuery& rQuery) noexcept;
 
