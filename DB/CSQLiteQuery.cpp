@@ -4,6 +4,16 @@
 
 #include <cstring>
 
+namespace {
+
+// A number read from a column's value: NULL reads as 0, so only a 0 needs its type asked.
+template <class T>
+T numberOrNull(sqlite3_value* pValue, T value, T nullValue) {
+    return value == 0 && sqlite3_value_type(pValue) == SQLITE_NULL ? nullValue : value;
+}
+
+}  // namespace
+
 CSQLiteQuery::CSQLiteQuery(sqlite3* pDB, sqlite3_stmt* pVM, bool bEof, bool bOwnVM)
     : m_pDB(pDB), m_pVM(pVM), m_bEof(bEof), m_nCols(sqlite3_column_count(pVM)), m_bOwnVM(bOwnVM) {}
 
@@ -116,9 +126,7 @@ bool CSQLiteQuery::fieldIsNull(const char* szField) const {
 
 int CSQLiteQuery::getIntField(int nField, int nNullValue) const {
     sqlite3_value* pValue = columnValue(nField);
-    // NULL reads as 0, so only a 0 needs its type asked.
-    int nValue = sqlite3_value_int(pValue);
-    return nValue == 0 && sqlite3_value_type(pValue) == SQLITE_NULL ? nNullValue : nValue;
+    return numberOrNull(pValue, sqlite3_value_int(pValue), nNullValue);
 }
 
 int CSQLiteQuery::getIntField(const char* szField, int nNullValue) const {
@@ -127,8 +135,7 @@ int CSQLiteQuery::getIntField(const char* szField, int nNullValue) const {
 
 sqlite3_int64 CSQLiteQuery::getInt64Field(int nField, sqlite3_int64 nNullValue) const {
     sqlite3_value* pValue = columnValue(nField);
-    sqlite3_int64 nValue = sqlite3_value_int64(pValue);
-    return nValue == 0 && sqlite3_value_type(pValue) == SQLITE_NULL ? nNullValue : nValue;
+    return numberOrNull(pValue, sqlite3_value_int64(pValue), nNullValue);
 }
 
 sqlite3_int64 CSQLiteQuery::getInt64Field(const char* szField, sqlite3_int64 nNullValue) const {
@@ -137,8 +144,7 @@ sqlite3_int64 CSQLiteQuery::getInt64Field(const char* szField, sqlite3_int64 nNu
 
 double CSQLiteQuery::getFloatField(int nField, double dNullValue) const {
     sqlite3_value* pValue = columnValue(nField);
-    double dValue = sqlite3_value_double(pValue);
-    return dValue == 0.0 && sqlite3_value_type(pValue) == SQLITE_NULL ? dNullValue : dValue;
+    return numberOrNull(pValue, sqlite3_value_double(pValue), dNullValue);
 }
 
 double CSQLiteQuery::getFloatField(const char* szField, double dNullValue) const {
