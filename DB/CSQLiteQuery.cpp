@@ -71,8 +71,9 @@ void CSQLiteQuery::throwFieldIndex() {
 sqlite3_value* CSQLiteQuery::columnValue(int nField) const {
     checkField(nField);
     // Each sqlite3_column_* call locks the connection and looks the column up again; the value
-    // is the current row's own, so its type and typed reads need no second such call. Reading
-    // this unprotected value is safe because a query is used from one thread at a time.
+    // is the current row's own, so its type and number reads need no second such call. They read
+    // this unprotected value without the lock, which is safe: they never convert in place or
+    // allocate, and a query is used from one thread at a time.
     return sqlite3_column_value(m_pVM, nField);
 }
 
@@ -163,10 +164,11 @@ const char* CSQLiteQuery::getStringField(const char* szField, const char* szNull
 }
 
 const unsigned char* CSQLiteQuery::getBlobField(int nField, int& nLen) const {
-    sqlite3_value* pValue = columnValue(nField);
+    checkField(nField);
+    // Through the statement, not an unprotected value: reading a blob may convert and allocate.
     // The blob first, then its length: the length is that of the form just read.
-    const unsigned char* pBlob = static_cast<const unsigned char*>(sqlite3_value_blob(pValue));
-    nLen = sqlite3_value_bytes(pValue);
+    const unsigned char* pBlob = static_cast<const unsigned char*>(sqlite3_column_blob(m_pVM, nField));
+    nLen = sqlite3_column_bytes(m_pVM, nField);
     return pBlob;
 }
 
