@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev
   qtbase5-dev libqt5sql5-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb fonts-wqy-zenhei
+  xvfb xauth fontconfig fonts-wqy-zenhei
 )
 
 missing=()
