@@ -736,7 +736,9 @@ int GTSAxis::RunHomeProc1(double dBoundMs) {
     ClearFault();
     ZeroPos();
     if (ControlAxisData* pControl = ControlRecord()) SetTargetVel(kHomedVelRatio * pControl->MaximumVelocity);
-    if (int nStatus = GT_SetPos(Card(), Axis(), ToPulse(0.0, true))) return nStatus;
+    int nOrigin = 0;  // the user origin, pulse -InitialPosition
+    if (int nRet = CheckedToPulse(0.0, true, nOrigin)) return nRet;
+    if (int nStatus = GT_SetPos(Card(), Axis(), nOrigin)) return nStatus;
     if (int nStatus = GT_Update(Card(), Mask())) return nStatus;
     // The card refuses to zero a moving axis: wait, within the same bound, for the offset move.
     for (;;) {

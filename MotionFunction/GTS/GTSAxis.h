@@ -60,6 +60,11 @@ public:
     int JogR(double ratio) override;
     int ChangeVel(double vel) override;
     int ChangeVelR(double ratio) override;
+    // Stop(0), 50 ms, ClearFault, a stepper's homing presets, then the procedure of HomingProcId.
+    // Only procedure 1 homes the axis; any other id gives 20 (ErrHomingProc). The time-out (above
+    // 0, else 100000 ms) bounds the wait for the done signal of procedure 1; a Stop or ServoOff
+    // from another thread ends the run with 15. Each run keeps the home state: HomeRunning while
+    // it runs, then exactly one of HomeDone and HomeFailed, and HomeResult = the returned code.
     int GoHome(double timeoutMs) override;
     bool IsReady() override;
     bool IsMoving() override;
