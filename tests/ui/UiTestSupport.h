@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <ostream>
 
 // Support of the window suites: the suite's message handler and a capture of the windows' trace
 // lines.
@@ -42,3 +43,16 @@ inline QString quoted(const QString& strText) {
 }
 
 }  // namespace orvtest
+
+// Readable QString values in GoogleTest's failure messages.
+inline void PrintTo(const QString& str, std::ostream* pOut) {
+    *pOut << '"' << str.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* pOut) {
+    *pOut << '{';
+    for (int i = 0; i < list.size(); ++i) {
+        if (i > 0) *pOut << ", ";
+        PrintTo(list[i], pOut);
+    }
+    *pOut << '}';
+}
