@@ -20,13 +20,6 @@ protected:
         AxisTestPageTest::SetUp();
         page->show();
     }
-
-public:  // the case table drives the window through these
-    using AxisTestPageTest::trace;
-    void click(const char* pszName) { QTest::mouseClick(find<QAbstractButton>(pszName), Qt::LeftButton); }
-    void press(const char* pszName) { QTest::mousePress(find<QAbstractButton>(pszName), Qt::LeftButton); }
-    void release(const char* pszName) { QTest::mouseRelease(find<QAbstractButton>(pszName), Qt::LeftButton); }
-    void setVelocity(double dVel) { find<QDoubleSpinBox>("doubleSpinBoxVel")->setValue(dVel); }
 };
 
 struct CommandCase {
@@ -40,7 +33,7 @@ class CommandTraceTest : public AxisTestPageCommandTest, public ::testing::WithP
 
 TEST_P(CommandTraceTest, WritesTheTraceLinesOfItsOutcome) {
     const CommandCase& c = GetParam();
-    setVelocity(100.0);
+    setBox("doubleSpinBoxVel", 100.0);
     trace.clear();
     if (c.pszFailingCall != nullptr) axis.Script().SetResult(c.pszFailingCall, 42);
     c.act(*this);
@@ -102,11 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {quoted("Fail to Stop Smoothly, ErrorCode: 42")}},
         CommandCase{"VelocityOk",
                     nullptr,
-                    [](auto& t) { t.setVelocity(50.0); },
+                    [](auto& t) { t.setBox("doubleSpinBoxVel", 50.0); },
                     {quoted("The JOG VEL:50"), quoted("Set the Velocity:50"), quoted("Set the Ratio:0.25")}},
         CommandCase{"VelocityFails",
                     "SetVelocity",
-                    [](auto& t) { t.setVelocity(50.0); },
+                    [](auto& t) { t.setBox("doubleSpinBoxVel", 50.0); },
                     {quoted("The JOG VEL:50"), quoted("Fail to Set the Velocity, ErrorCode:42")}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.pszWhat); });
 
@@ -117,7 +110,7 @@ TEST_F(AxisTestPageCommandTest, TraceLinesCarryTheirSourceFunction) {
 }
 
 TEST_F(AxisTestPageCommandTest, JogRunsAtTheBoxVelocityWhileHeldAndStopsSmoothlyOnRelease) {
-    setVelocity(100.0);
+    setBox("doubleSpinBoxVel", 100.0);
     press("toolButtonMoveN");
     EXPECT_EQ(calls("Jog -100"), 1u);
     int nMode = -1;
@@ -135,7 +128,7 @@ TEST_F(AxisTestPageCommandTest, JogRunsAtTheBoxVelocityWhileHeldAndStopsSmoothly
 }
 
 TEST_F(AxisTestPageCommandTest, ReleaseStopsTheAxisEvenWhenTheJogWasRefused) {
-    setVelocity(100.0);
+    setBox("doubleSpinBoxVel", 100.0);
     axis.Script().SetResult("Jog", 42);
     press("toolButtonMoveP");
     release("toolButtonMoveP");

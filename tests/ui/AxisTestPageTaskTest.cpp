@@ -24,13 +24,6 @@ const QString kRefused = QStringLiteral("Another Task Is Running");
 
 class AxisTestPageTaskTest : public AxisTestPageTest {
 protected:
-    void click(const char* pszName) { QTest::mouseClick(find<QAbstractButton>(pszName), Qt::LeftButton); }
-    // RelMove and BackForth start on the press; the release that follows does nothing.
-    void press(const char* pszName) {
-        QTest::mousePress(find<QAbstractButton>(pszName), Qt::LeftButton);
-        QTest::mouseRelease(find<QAbstractButton>(pszName), Qt::LeftButton);
-    }
-    void setBox(const char* pszName, double dValue) { find<QDoubleSpinBox>(pszName)->setValue(dValue); }
     void waitTasks() { probe().waitForTasks(); }
     // Journal index of every entry that starts with strPrefix.
     std::vector<size_t> indicesOf(const std::string& strPrefix) const {
@@ -47,7 +40,7 @@ protected:
         setBox("doubleSpinBoxVel", 100.0);
         setBox("doubleSpinBoxPos1", dPos1);
         setBox("doubleSpinBoxPos2", dPos2);
-        press("pushButtonBackForth");
+        click("pushButtonBackForth");
         ASSERT_TRUE(trace.waitFor(kArrived, nLegs));
     }
     void expectNoFailureLine() {
@@ -78,7 +71,7 @@ TEST_F(AxisTestPageTaskTest, RelMoveMovesByTheBoxDistanceInPointToPointMode) {
     axis.SetPollsToArrive(3);
     ASSERT_EQ(axis.SetMoveMode(1), 0);
     setBox("RelMoveDis", -25.0);
-    press("pushButtonRelMove");
+    click("pushButtonRelMove");
     ASSERT_TRUE(trace.waitFor("Successfully start Relative Movement Smoothly"));
     EXPECT_EQ(axis.HardwareEncCounts(), -25.0) << "the line is written once the move has ended";
     EXPECT_EQ(calls("MoveRel -25"), 1u);
@@ -92,7 +85,7 @@ TEST_F(AxisTestPageTaskTest, RelMoveMovesByTheBoxDistanceInPointToPointMode) {
 
 TEST_F(AxisTestPageTaskTest, FailedRelMoveWritesOnlyItsFailureLine) {
     axis.Script().SetResult("MoveRel", 42);
-    press("pushButtonRelMove");
+    click("pushButtonRelMove");
     waitTasks();
     EXPECT_EQ(trace.lines(), QStringList{quoted("Fail to start Relative Movement, ErrorCode: 42")});
 }
@@ -109,7 +102,7 @@ TEST_F(AxisTestPageTaskTest, DistanceAndPositionsAreTheBoxValuesWhateverTheLocal
     EXPECT_EQ(probe().pos2(), -0.25);
 
     setBox("RelMoveDis", 250.5);
-    press("pushButtonRelMove");
+    click("pushButtonRelMove");
     waitTasks();
     EXPECT_EQ(calls("MoveRel 250"), 1u);
 }
@@ -172,7 +165,7 @@ TEST_F(AxisTestPageTaskTest, AFailedLegEndsTheTaskWithTheAxisCode) {
         setBox("doubleSpinBoxPos1", 10.0);
         setBox("doubleSpinBoxPos2", c.dPos2);
         trace.clear();
-        press("pushButtonBackForth");
+        click("pushButtonBackForth");
         waitTasks();
         EXPECT_EQ(trace.lines(), c.expected) << c.pszWhat;
     }
@@ -185,7 +178,7 @@ TEST_F(AxisTestPageTaskTest, AnInvalidRatioMakesNoMove) {
         setBox("doubleSpinBoxVel", 100.0);
         setBox("doubleSpinBoxVel", 50.0);  // the handler runs with this maximum
         trace.clear();
-        press("pushButtonBackForth");
+        click("pushButtonBackForth");
         waitTasks();
         EXPECT_EQ(trace.lines(), QStringList{"Invalid Ratio, No Move"}) << dMax;
     }
@@ -197,7 +190,7 @@ TEST_F(AxisTestPageTaskTest, AVelocityChangeTakesEffectAtTheNextLeg) {
     setBox("doubleSpinBoxPos1", 10.0);
     setBox("doubleSpinBoxPos2", 20.0);
     std::shared_ptr<orv::fake::Gate> pGate = axis.Script().Block("MoveAbs");
-    press("pushButtonBackForth");
+    click("pushButtonBackForth");
     ASSERT_TRUE(pGate->WaitEntered(1));  // the first leg's profile is set, its start held
     setBox("doubleSpinBoxVel", 50.0);    // ratio 0.25
     axis.Script().Unblock("MoveAbs");
@@ -221,13 +214,13 @@ TEST_F(AxisTestPageTaskTest, ATaskIsRefusedWhileAnotherRuns) {
     std::shared_ptr<orv::fake::Gate> pGate = axis.Script().Block("GoHome");
     click("pushButtonHome");
     ASSERT_TRUE(pGate->WaitEntered(1));
-    press("pushButtonRelMove");
-    press("pushButtonBackForth");
+    click("pushButtonRelMove");
+    click("pushButtonBackForth");
     click("pushButtonHome");
     EXPECT_EQ(trace.count(kRefused), 3);
     // Stop empties the map, but the homing still runs inside the axis: still refused.
     click("pushButtonStop");
-    press("pushButtonRelMove");
+    click("pushButtonRelMove");
     EXPECT_EQ(trace.count(kRefused), 4);
     EXPECT_EQ(calls("MoveRel"), 0u);
     EXPECT_EQ(calls("MoveAbs"), 0u);
@@ -235,7 +228,7 @@ TEST_F(AxisTestPageTaskTest, ATaskIsRefusedWhileAnotherRuns) {
 
     axis.Script().Unblock("GoHome");
     waitTasks();
-    press("pushButtonRelMove");
+    click("pushButtonRelMove");
     waitTasks();
     EXPECT_EQ(calls("MoveRel"), 1u);
 }
@@ -255,7 +248,7 @@ TEST_F(AxisTestPageTaskTest, HomeCancelledBeforeAPoolThreadTakesItNeverHomes) {
 
     click("pushButtonHome");  // queued behind the blocker
     click("pushButtonStop");
-    press("pushButtonRelMove");  // a cancelled task that never ran does not refuse the next one
+    click("pushButtonRelMove");  // a cancelled task that never ran does not refuse the next one
     unblock.set_value();
     blocker.waitForFinished();
     waitTasks();

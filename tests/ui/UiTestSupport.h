@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 
 // Support of the window suites: the suite's message handler and a capture of the windows' trace
@@ -36,6 +37,10 @@ public:
     // Source function of the last line traced as strLine ("" when none).
     QString functionOf(const QString& strLine) const;
 };
+
+// Waits until pred() holds, from another thread's work; the real-time bound only keeps a broken
+// test from hanging.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds guard = std::chrono::seconds(20));
 
 // The line a value-carrying trace prints: the text in double quotes.
 inline QString quoted(const QString& strText) {
