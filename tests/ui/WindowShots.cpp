@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "DB/AxisData.h"
-#include "MotionFunction/GTSAxis.h"
-#include "MotionFunction/GTSCard.h"
+#include "MotionFunction/GTS/GTSAxis.h"
+#include "MotionFunction/GTS/GTSCard.h"
 #include "UI/Diagnosis/AxisTestPage.h"
 #include "platform/gts/GtsSimControl.h"
 
