@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "DB/AxisData.h"
-#include "MotionFunction/GTSAxis.h"
+#include "MotionFunction/GTS/GTSAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
 #include "platform/gts/GtsSimControl.h"
 

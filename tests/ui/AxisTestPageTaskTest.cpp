@@ -260,6 +260,32 @@ TEST_F(AxisTestPageTaskTest, HomeCancelledBeforeAPoolThreadTakesItNeverHomes) {
               QStringList({"Stop the Axis Immediately", "Successfully start Relative Movement Smoothly"}));
 }
 
+// Stop reaches the axis while its task waits inside it: the waiting operation ends as timed
+// out (15), and the task with it.
+TEST_F(AxisTestPageTaskTest, StopEndsTheHomingTaskWithTheTimeoutCode) {
+    std::shared_ptr<orv::fake::Gate> pGate = axis.Script().Block("GoHome");
+    click("pushButtonHome");
+    ASSERT_TRUE(pGate->WaitEntered(1));
+    click("pushButtonStop");
+    pGate->Release();  // the simulated controller answers; the axis then sees the Stop
+    waitTasks();
+    EXPECT_EQ(trace.lines(),
+              QStringList({"Stop the Axis Immediately", quoted("Axis Failed to Go Home, ErrorCode: 15")}));
+    EXPECT_FALSE(axis.IsHomed());
+}
+
+// A relative move that would never arrive, on a clock that never advances: only Stop can end
+// its wait.
+TEST_F(AxisTestPageTaskTest, StopEndsAWaitingRelativeMovePromptly) {
+    clock->setStepUs(0);
+    axis.SetPollsToArrive(-1);
+    click("pushButtonRelMove");
+    ASSERT_TRUE(orvtest::waitUntil([this] { return calls("MoveRel") == 1; }));
+    click("pushButtonStop");
+    waitTasks();
+    EXPECT_EQ(trace.count(quoted("Fail to start Relative Movement, ErrorCode: 15")), 1);
+}
+
 // Stop empties the map while the homing still blocks inside the axis; the window is then
 // destroyed, and must wait for the task before its members go (ASan sees any later touch).
 TEST_F(AxisTestPageTaskTest, DestroyingTheWindowWaitsForAHomingBlockedInTheAxis) {
@@ -281,7 +307,8 @@ TEST_F(AxisTestPageTaskTest, DestroyingTheWindowWaitsForAHomingBlockedInTheAxis)
     bDestroying = true;
     page.reset();
     EXPECT_TRUE(bReleased) << "the destructor returned while the homing was still blocked";
-    EXPECT_EQ(trace.count("the Axis is Homing"), 1);
+    // The task's last line (Stop made the homing end as timed out) was written before the end.
+    EXPECT_EQ(trace.count(quoted("Axis Failed to Go Home, ErrorCode: 15")), 1);
     releaser.join();
 }
 
