@@ -9,6 +9,12 @@
 
 #include "tests/ui/UiTestSupport.h"
 
+// Qt's offscreen platform keeps its screen objects until the process ends; LeakSanitizer would
+// fail every suite run over them. Only that plugin's allocations are let through.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libqoffscreen.so\n";
+}
+
 int main(int argc, char** argv) {
     // CTest sets offscreen; so does a run by hand, and the test discovery, which has no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
