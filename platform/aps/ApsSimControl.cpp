@@ -168,6 +168,10 @@ void setActualTorque(int axis, int32_t torque) {
     withAxis(axis, [&](Axis& a, int64_t) { a.actualTorque = torque; });
 }
 
+void setFeedbackLag(int axis, double timeConstantMs) {
+    withAxis(axis, [&](Axis& a, int64_t now) { a.motion.setFeedbackLag(now, timeConstantMs * 1000.0); });
+}
+
 void setControlModeLocked(int axis, bool locked) {
     withAxis(axis, [&](Axis& a, int64_t) { a.controlModeLocked = locked; });
 }

@@ -30,7 +30,8 @@
 //   APS_stop_move decelerates with parameter 7 (34 while 7 is 0; at once while both are 0),
 //   APS_emg_stop stops at once, and so does switching the drive off. The command position cannot
 //   be set while the axis moves; the feedback position can, at any time.
-// - Positions read in counts (the feedback in whole counts), velocities in counts per ms, the
+// - Positions read in counts (the feedback in whole counts, trailing the command when a feedback
+//   lag is set), velocities in counts per ms, the
 //   error position is command minus feedback. Profile parameters read back as they were written.
 // - Status words: see aps.h. APS_STS_PRESENT is set in both words of every axis of an initialised
 //   board. Limit switches (setLimitSwitches) stop a motion running onto them at once and show in
@@ -81,6 +82,9 @@ void setLimitSwitches(int axis, std::optional<double> negative, std::optional<do
 // The home sensor is on while the feedback lies within [from, to]; nullopt removes it.
 void setHomeSensor(int axis, std::optional<double> from, std::optional<double> to);
 void setActualTorque(int axis, int32_t torque);
+// The feedback trails the command by a first-order lag of this time constant (0, the start state:
+// the feedback is the command), so arrival bands, settling and following errors are real.
+void setFeedbackLag(int axis, double timeConstantMs);
 // While locked, APS_set_command_control_mode succeeds and the mode stays as it is (a drive that
 // does not support torque control).
 void setControlModeLocked(int axis, bool locked);
