@@ -5,17 +5,19 @@
 #include <limits>
 
 #include "MotionFunction/APS/APSTrace.h"
+#include "MotionFunction/CallRetry.h"
 #include "MotionFunction/LogLine.h"
 #include "platform/aps/aps.h"
 #include "platform/clock/Clock.h"
 
 namespace {
 
+using orv::WithRetry;
+
 // The source name of this file's log lines.
 constexpr const char* kLogSource = "MotionFunction/APSAxis";
 constexpr int kLogLevel = 3;
 
-constexpr int kRetryCalls = 11;  // a failing read or move command is repeated at once, 10 times at most
 constexpr int64_t kServoOffPauseMs = 10;
 
 // The card reads velocities in counts per ms; the axis speaks per second.
@@ -36,16 +38,6 @@ constexpr int32_t kEjectorQuickStopDec = 7000000;
 constexpr int kEjectorSdoBits = 32;
 constexpr int kEjectorSdoTimeoutMs = 3000;
 constexpr int32_t kSdoModule = 20;
-
-template <class Fn>
-int WithRetry(Fn&& fn) {
-    int nRet = 0;
-    for (int nCall = 0; nCall < kRetryCalls; ++nCall) {
-        nRet = fn();
-        if (nRet == 0) break;
-    }
-    return nRet;
-}
 
 }  // namespace
 
