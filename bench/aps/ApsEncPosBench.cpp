@@ -23,11 +23,7 @@ OrvAxis* g_pAxis = nullptr;
 
 void BM_DirectGetEncPos(benchmark::State& state) {
     orvbench::SetUpJournal(apssim::journal(), state);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(APS_get_position_f(kAxisNo, &dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    orvbench::LoopDirectRead(state, [](double* pPos) { return APS_get_position_f(kAxisNo, pPos); });
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
@@ -35,12 +31,10 @@ void BM_AxisGetEncPos(benchmark::State& state) {
     orvbench::LoopAxisGetEncPos(state, g_pAxis);
 }
 
-BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvbench::RegisterEncPosPair(BM_DirectGetEncPos, BM_AxisGetEncPos);
     if (!orvbench::InitializeInterleaved(argc, argv)) return 1;
     QLoggingCategory::setFilterRules("orvix.aps.debug=false");
 

@@ -21,11 +21,8 @@ OrvAxis* g_pAxis = nullptr;
 
 void BM_DirectGetEncPos(benchmark::State& state) {
     orvbench::SetUpJournal(gtssim::journal(), state);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GT_GetEncPos(kCard, kAxisNo, &dPos, 1, nullptr));
-        benchmark::DoNotOptimize(dPos);
-    }
+    orvbench::LoopDirectRead(state,
+                             [](double* pPos) { return GT_GetEncPos(kCard, kAxisNo, pPos, 1, nullptr); });
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
@@ -33,12 +30,10 @@ void BM_AxisGetEncPos(benchmark::State& state) {
     orvbench::LoopAxisGetEncPos(state, g_pAxis);
 }
 
-BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    orvbench::RegisterEncPosPair(BM_DirectGetEncPos, BM_AxisGetEncPos);
     if (!orvbench::InitializeInterleaved(argc, argv)) return 1;
 
     gtssim::reset();

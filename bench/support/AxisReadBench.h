@@ -23,6 +23,16 @@ inline void SetUpJournal(orv::sim::CallJournal& journal, const benchmark::State&
     journal.setEnabled(state.range(0) != 0);
 }
 
+// The direct side: read(&dPos) calls the simulated library itself.
+template <class Read>
+void LoopDirectRead(benchmark::State& state, Read&& read) {
+    double dPos = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read(&dPos));
+        benchmark::DoNotOptimize(dPos);
+    }
+}
+
 // The axis side: GetEncPos through OrvAxis*, as the host calls it.
 inline void LoopAxisGetEncPos(benchmark::State& state, OrvAxis* pAxis) {
     benchmark::DoNotOptimize(pAxis);
@@ -66,6 +76,18 @@ private:
     std::string m_strAxis;
     std::map<std::string, std::map<std::string, double>> m_times;
 };
+
+// The pair "BM_DirectGetEncPos" and "BM_AxisGetEncPos", each with the journal on and off.
+inline void RegisterEncPosPair(void (*direct)(benchmark::State&), void (*axis)(benchmark::State&)) {
+    for (auto [pName, fn] :
+         {std::make_pair("BM_DirectGetEncPos", direct), std::make_pair("BM_AxisGetEncPos", axis)})
+        benchmark::RegisterBenchmark(pName, fn)
+            ->ArgName("journal")
+            ->Arg(1)
+            ->Arg(0)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+}
 
 // benchmark::Initialize with interleaved repetitions, so that a slow spell of the machine hits
 // both sides alike. False when an argument is not understood.
