@@ -63,6 +63,16 @@ TEST_F(GtsAxisTestPageTest, DisplayAndLampsShowTheSimulatedAxis) {
     EXPECT_EQ(probe().ratio(), 1.0);
 }
 
+TEST_F(GtsAxisTestPageTest, AFailedCardReadShowsZero) {
+    StartMove(1400.0);
+    settle();
+    page->updateAxisStatus();
+    ASSERT_EQ(probe().positionText(), QStringLiteral("1400"));
+    gtssim::faults().failAlways("GT_GetEncPos", GTS_ERR_COMMAND);
+    page->updateAxisStatus();
+    EXPECT_EQ(probe().positionText(), QStringLiteral("0"));
+}
+
 TEST_F(GtsAxisTestPageTest, JogRunsTheAxisWhileHeldAndStopsItSmoothly) {
     click("pushButtonSvrOn");  // jogging needs software-limit checking on
     setBox("doubleSpinBoxVel", 5000.0);
