@@ -123,11 +123,7 @@ int FakeAxis::ClearFault() {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = m_script.Call("ClearFault")) return nRet;
     if (HardwareMoving()) return ErrMoving;
-    UpdateStatus([](AxisStatus& status) {
-        status.Alarm = status.Fault = status.Fault2 = false;
-        status.PosHardLimit = status.NegHardLimit = false;
-        status.PosSoftLimit = status.NegSoftLimit = false;
-    });
+    ClearFaultFlags();
     return 0;
 }
 
