@@ -354,7 +354,7 @@ int FakeAxis::GoHome(double timeoutMs) {
     });
     SetStatusFlag(&AxisStatus::Homed, false);
     int nRet = m_script.Call("GoHome");
-    if (nRet == 0 && WaitInterrupted()) nRet = ErrTimeout;
+    if (nRet == 0) nRet = PauseInWait(0);  // the end of the run, where a homing step would pause
     if (nRet != 0) {
         UpdateHome([&](AxisHomeStatus& home) {
             home.HomeRunning = false;
