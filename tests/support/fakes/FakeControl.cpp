@@ -17,6 +17,12 @@ std::vector<std::string> CallJournal::Calls() const {
     return calls;
 }
 
+std::vector<JournalEntry> CallJournal::Entries() const {
+    std::vector<JournalEntry> result;
+    for (const auto& entry : entries()) result.push_back({EntryText(entry), entry.thread});
+    return result;
+}
+
 size_t CallJournal::Count(const std::string& strPrefix) const {
     size_t nCount = 0;
     for (const auto& entry : entries()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sim/CallJournal.h"
@@ -19,10 +20,16 @@ namespace orv::fake {
 // Every simulated hardware call in order, kept by the simulator kit's journal (function, the
 // arguments as one text, result, thread); shared, so it outlives the fake that wrote it. The
 // short forms below read it as "name args" texts.
+struct JournalEntry {
+    std::string strCall;  // call name and arguments, e.g. "Stop 1"
+    std::thread::id thread;
+};
+
 class CallJournal : public orv::sim::CallJournal {
 public:
     // "Stop 1": the name, then the arguments when there are any.
     std::vector<std::string> Calls() const;
+    std::vector<JournalEntry> Entries() const;
     // Entries whose text starts with strPrefix.
     size_t Count(const std::string& strPrefix) const;
     void Clear() { clear(); }
