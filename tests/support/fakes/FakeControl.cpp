@@ -99,7 +99,14 @@ void HardwareScript::Unblock(const std::string& strCall) {
     pGate->Release();
 }
 
+// Journalled on entry, before the gate, so a test sees a call that is held there; its result is
+// decided then too.
 int HardwareScript::Call(const std::string& strCall, const std::string& strArgs) {
+    const std::optional<int64_t> fault = m_faults.check(strCall);
+    const int nCode = fault ? static_cast<int>(*fault) : 0;
+    std::vector<std::string> args;
+    if (!strArgs.empty()) args.push_back(strArgs);
+    m_pJournal->record(strCall, std::move(args), nCode, 0, fault.has_value());
     std::shared_ptr<Gate> pGate;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -107,11 +114,6 @@ int HardwareScript::Call(const std::string& strCall, const std::string& strArgs)
         if (it != m_gates.end()) pGate = it->second;
     }
     if (pGate) pGate->Pass();
-    const std::optional<int64_t> fault = m_faults.check(strCall);
-    const int nCode = fault ? static_cast<int>(*fault) : 0;
-    std::vector<std::string> args;
-    if (!strArgs.empty()) args.push_back(strArgs);
-    m_pJournal->record(strCall, std::move(args), nCode, 0, fault.has_value());
     return nCode;
 }
 

@@ -67,7 +67,7 @@ public:
     std::shared_ptr<Gate> Block(const std::string& strCall);
     void Unblock(const std::string& strCall);
 
-    // One simulated hardware call: gate, scripted result, journal entry.
+    // One simulated hardware call: scripted result and journal entry, then the gate.
     int Call(const std::string& strCall, const std::string& strArgs = std::string());
     std::shared_ptr<CallJournal> Journal() const { return m_pJournal; }
 
