@@ -172,6 +172,8 @@ protected:
     // The record field pMax: 1 before Init, nWordRefusal while the kind word is 1 or 3, 14 without
     // a ControlAxisData part (dValue untouched).
     int ReadMaximum(double ControlAxisData::*pMax, int nWordRefusal, double& dValue) const;
+    // GetMaxAccDec: both values MaximumAcceleration, refused as ReadMaximum.
+    int ReadMaxAccDec(int nWordRefusal, double& dAcc, double& dDec) const;
 
     // ---- Ratio forms --------------------------------------------------------------------------
     // dValue = dRatio x the record field pMax (&ControlAxisData::MaximumVelocity and so on):
@@ -282,6 +284,8 @@ protected:
     int MoveModeValue() const;
     double TargetValue(double TargetProfile::*pValue) const;
     void SetTargetValue(double TargetProfile::*pValue, double dValue);
+    // A successful ClearFault: Alarm, Fault, Fault2 and the four limit-reached flags cleared.
+    void ClearFaultFlags();
     // fn(record&) runs under the mutex: plain field updates only, never a call that can block.
     template <class Fn>
     void UpdateStatus(Fn&& fn) {
