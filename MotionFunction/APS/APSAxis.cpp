@@ -228,11 +228,7 @@ int APSAxis::ClearFault() {
     if (int nRet = GuardBound()) return nRet;
     if (IsMoving()) return ErrMoving;
     if (int nRet = APS_reset_field_bus_alarm(Axis())) return nRet;
-    UpdateStatus([](AxisStatus& status) {
-        status.Alarm = status.Fault = status.Fault2 = false;
-        status.PosHardLimit = status.NegHardLimit = false;
-        status.PosSoftLimit = status.NegSoftLimit = false;
-    });
+    ClearFaultFlags();
     return 0;
 }
 
