@@ -428,6 +428,11 @@ int APSAxis::RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos)
 int APSAxis::RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardHomed()) return nRet;
+    // Refused before the profile changes, as the plain form refuses before the move.
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    if (pCheckPos != nullptr) {
+        if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
+    }
     if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
     return RunAbsMove(dPos, dTimeoutMs, pCheckPos);
 }

@@ -182,6 +182,11 @@ TEST_F(ApsAxisTest, TheRatioOfAMoveStaysInTheProfile) {
 
     apssim::faults().failNext("APS_set_axis_param_f", 1, -60);
     EXPECT_EQ(axis.MoveRelR(1.0, 1.0, 0.0), -60);
+
+    // A time-out or check position that is no number leaves the profile as it was.
+    EXPECT_EQ(axis.MoveAbsR(1.0, 1.0, NAN), ErrGeneric);
+    EXPECT_EQ(axis.MoveAbsR(1.0, 1.0, 100.0, NAN), ErrGeneric);
+    EXPECT_EQ(NewParamWrites(), Writes{});
 }
 
 TEST_F(ApsAxisTest, JogWritesModeDirectionAndTheVelocityAsGiven) {
