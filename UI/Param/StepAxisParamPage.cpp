@@ -33,6 +33,7 @@ StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
     // Nothing here is applied or saved: an edit would only change the text of a cell.
     ui->pushButtonSave->setEnabled(false);
     ui->tableWidgetAxisPara->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    orvparam::lockCells(*ui->tableWidgetAxisPara, 0);
 }
 
 StepAxisParamPage::~StepAxisParamPage() = default;
