@@ -104,6 +104,10 @@ TEST_F(ParamWindowTest, ClickShowsTheAxisPageAndAModuleRowEmptiesTheArea) {
     // A second click on the same row shows the page once.
     click(rowOf(QStringLiteral("X轴")));
     EXPECT_EQ(shownPages().size(), 1);
+    // Moving the current row, as the keyboard does, is no click.
+    tree()->setCurrentItem(rowOf(QStringLiteral("Y轴")));
+    ASSERT_EQ(shownPages().size(), 1);
+    EXPECT_EQ(shownPages().first(), pPage);
 
     // Stepper and forcer rows show their own kind of page.
     click(rowOf(QStringLiteral("步进Y")));
