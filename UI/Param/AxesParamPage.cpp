@@ -32,6 +32,15 @@ Page* lookUp(const std::map<OrvAxis*, Page*>& pages, OrvAxis* pAxis) {
     return it == pages.end() ? nullptr : it->second;
 }
 
+// A new page of the axis, registered; null when the axis has one already.
+template <class Page>
+Page* newPage(std::map<OrvAxis*, Page*>& pages, OrvAxis* pAxis, QWidget* pWindow) {
+    if (pages.count(pAxis) != 0) return nullptr;
+    auto* pPage = new Page(pAxis, pWindow);
+    pages[pAxis] = pPage;
+    return pPage;
+}
+
 }  // namespace
 
 AxesParamPage::AxesParamPage(std::vector<OrvAxis*> axes, QWidget* parent)
@@ -99,29 +108,19 @@ QTreeWidgetItem* AxesParamPage::moduleRow(int nId, const std::string& strName) {
 
 void AxesParamPage::buildPage(OrvAxis* pAxis, int nAxisType) {
     switch (nAxisType) {
-        case kServo: {
-            if (m_mapServoPages.count(pAxis) != 0) return;
-            auto* pPage = new ServoAxisParamPage(pAxis, this);
-            pPage->setIdTakenCheck(
-                [this, pAxis](int nId, int nHeadType) { return servoIdTaken(pAxis, nId, nHeadType); });
-            m_mapServoPages[pAxis] = pPage;
-            pPage->loadParams();
+        case kServo:
+            if (auto* pPage = newPage(m_mapServoPages, pAxis, this)) {
+                pPage->setIdTakenCheck(
+                    [this, pAxis](int nId, int nHeadType) { return servoIdTaken(pAxis, nId, nHeadType); });
+                pPage->loadParams();
+            }
             break;
-        }
-        case kForcer: {
-            if (m_mapForcerPages.count(pAxis) != 0) return;
-            auto* pPage = new ForcerAxisParamPage(pAxis, this);
-            m_mapForcerPages[pAxis] = pPage;
-            pPage->loadParams();
+        case kForcer:
+            if (auto* pPage = newPage(m_mapForcerPages, pAxis, this)) pPage->loadParams();
             break;
-        }
-        case kStepper: {
-            if (m_mapStepPages.count(pAxis) != 0) return;
-            auto* pPage = new StepAxisParamPage(pAxis, this);
-            m_mapStepPages[pAxis] = pPage;
-            pPage->loadParams();
+        case kStepper:
+            if (auto* pPage = newPage(m_mapStepPages, pAxis, this)) pPage->loadParams();
             break;
-        }
         default:
             break;  // no page: its row shows nothing
     }
