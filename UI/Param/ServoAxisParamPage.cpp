@@ -172,7 +172,7 @@ void ServoAxisParamPage::restoreCell(int nRow) {
     const auto& rows = orvparam::controlRows();
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.nRow == nRow; });
     QTableWidgetItem* pItem = ui->tableWidgetAxisPara->item(nRow, 1);
-    if (it == rows.end() || pItem == nullptr) return;
+    if (m_pRecord == nullptr || it == rows.end() || pItem == nullptr) return;
     const QSignalBlocker blocker(ui->tableWidgetAxisPara);
     pItem->setText(orvparam::fieldText<ControlAxisData>(*m_pRecord, *it));
 }

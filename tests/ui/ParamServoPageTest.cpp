@@ -353,6 +353,11 @@ TEST_F(ParamServoPageTest, PageOfAnotherRecordKindStaysEmpty) {
     ASSERT_NE(pTable, nullptr);
     for (int nRow = 0; nRow < 111; ++nRow) EXPECT_TRUE(cell(pTable, nRow, 1).isEmpty()) << nRow;
     EXPECT_FALSE(page.setParam(QStringLiteral("Name"), QStringLiteral("Z")));
+    // Both changes are refused, with no record to restore the cell from.
+    pTable->setItem(1, 1, new QTableWidgetItem(QStringLiteral("5")));
+    pTable->item(1, 1)->setText(QStringLiteral("6"));
+    EXPECT_EQ(trace.count(kInvalid), 2);
+    EXPECT_EQ(forcers[0].ID, 1);
     EXPECT_EQ(forcers[0].Name, "压力头");
     EXPECT_FALSE(page.saveParams());
 }
