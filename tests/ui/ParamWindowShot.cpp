@@ -52,13 +52,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     CAxisConfiguration& cache = CAxisConfiguration::GetInstance();
-    if (!cache.Load()) return 1;
+    if (!cache.Load()) {
+        std::fprintf(stderr, "cannot load the sample axis database\n");
+        return 1;
+    }
 
     // As the facade builds them: servo, stepper and forcer axes, each in record order.
     std::vector<ServoAxisData> servos = cache.GetServoAxes();
     std::vector<StepAxisData> steppers = cache.GetStepperAxes();
     std::vector<ForcerAxisData> forcers = cache.GetForcerAxes();
-    if (servos.empty()) return 1;
+    if (servos.empty()) {
+        std::fprintf(stderr, "the sample has no servo axis\n");
+        return 1;
+    }
     servos[0].Name = "X轴 龙门左";
     std::vector<std::unique_ptr<orv::fake::FakeAxis>> axes;
     std::vector<OrvAxis*> axisList;
@@ -82,7 +88,10 @@ int main(int argc, char** argv) {
         pTree->expandAll();
         const auto rows =
             pTree->findItems(QString::fromStdString(servos[0].Name), Qt::MatchExactly | Qt::MatchRecursive);
-        if (rows.isEmpty()) return 1;
+        if (rows.isEmpty()) {
+            std::fprintf(stderr, "the servo axis is not listed\n");
+            return 1;
+        }
         pTree->setCurrentItem(rows.first());
         window.onTreeItemClicked(rows.first());
 
