@@ -456,14 +456,17 @@ AxisBase::ShutdownResult AxisBase::ShutdownAxis() {
 // ---- Operations the contract fixes for every back-end -------------------------------------------
 
 int AxisBase::GetAxisIndex() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->AxisIndexInCard : -1;
 }
 
 std::string AxisBase::GetName() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->Name : std::string();
 }
 
 int AxisBase::GetAxisID() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->ID : -1;
 }
 
