@@ -1,6 +1,7 @@
 #include "MotionFunction/AxisManager.h"
 
 #include "MotionFunction/OrvAxis.h"
+#include "MotionFunction/ResultCodes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@ class OrvAxis;
 
 // One coordinate system of up to four axes that move together on interpolated lines. The facade
 // gives it its record and its axes and initialises it; ACSCoord, APSCoord and GTSCoord implement
-// it. The order of the virtual operations is part of the host interface, the reserved ones
-// included. The protected helpers hold the rules that the back-ends share.
+// it, each on CoordBase (CoordBase.h), which holds the rules they share. The order of the virtual
+// operations is part of the host interface, the reserved ones included.
 class ICoord {
 public:
     static constexpr int kMaxAxes = 4;
@@ -76,47 +76,8 @@ public:
     void SetAxis(int nSlot, OrvAxis* pAxis);
     OrvAxis* GetAxis(int nSlot) const;
 
-protected:
-    // Counts the non-null axis slots into the axis count and returns it (InitCoord).
-    int CountBoundAxes();
-    // The non-null slots in slot order, and the axes in them.
-    std::vector<int> BoundSlots() const;
-    std::vector<OrvAxis*> BoundAxes() const;
-
-    // Guards of the line moves, each 0 when the move may go on.
-    int GuardCrdMode() const;                 // 3 unless in coordinated mode
-    int GuardAxisCount(int nNeeded) const;    // 21 when the axis count is below nNeeded
-    int GuardAxesPresent(int nNeeded) const;  // 22 unless slots 0..nNeeded-1 all hold an axis
-
-    // Motion values of a short (ratio) form from the first axis's record: vel = MaximumVelocity x r,
-    // acc = MaximumAcceleration x r^2, jerk = MaximumJerk x r^3, endVel = EndVelocity x r.
-    // 22 when slot 0 is empty, 14 when its record has no ControlAxisData, 1 for non-finite values.
-    struct LineProfile {
-        double dVel = 0.0;
-        double dAcc = 0.0;
-        double dJerk = 0.0;
-        double dEndVel = 0.0;
-    };
-    int ShortFormProfile(double dRatio, LineProfile& profile) const;
-
-    // Which axis each position of CheckRange belongs to.
-    enum class RangePairing {
-        BoundOrder,  // the k-th position with the k-th bound axis (ACS)
-        PlaceOrder,  // position i with slot i, for i below the axis count; an empty slot gives 22 (APS)
-        BoundSlots,  // every bound slot i with position i; empty slots skip their entry (GTS)
-    };
-    // The software-limit test of a line target, tol = PositionTolerance / 20 of each axis:
-    // NegCmdLimit - tol above the position gives 12, the position above PosCmdLimit + tol gives 13,
-    // both strict; the first failing axis decides. Limits and tolerance come from the axis's
-    // GetSoftLimit and GetTolerance, whose failing code is returned. Too few positions: 21; a
-    // non-finite position, limit or tolerance: 1. Independent of the axes' soft-limit flags.
-    int CheckRangeShared(const std::vector<double>& positions, RangePairing ePairing) const;
-
-    // SetToCrdMode: SetMoveMode(nMode) on every bound axis in slot order; the first non-zero result.
-    int SetBoundAxesMoveMode(int nMode);
-    // SetToPTPMode: per bound axis in slot order ClearFault (a non-zero result ends it), then
-    // SetPTPMode(true) (false ends it with 1).
-    int ReturnBoundAxesToPTP();
+private:
+    friend class CoordBase;
 
     OrvAxis* m_pAxes[kMaxAxes] = {nullptr, nullptr, nullptr, nullptr};
     bool m_bCrdMode = false;

@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev
+  locales
   qtbase5-dev libqt5sql5-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb fonts-wqy-zenhei
+  xvfb xauth fontconfig fonts-wqy-zenhei
 )
 
 missing=()

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DB/AxisData.h"
-#include "MotionFunction/GTSAxis.h"
+#include "MotionFunction/GTS/GTSAxis.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {

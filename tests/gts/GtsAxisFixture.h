@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "DB/AxisData.h"
-#include "MotionFunction/GTSAxis.h"
-#include "MotionFunction/GTSCard.h"
+#include "MotionFunction/GTS/GTSAxis.h"
+#include "MotionFunction/GTS/GTSCard.h"
 #include "platform/clock/Clock.h"
 #include "platform/gts/GtsSimControl.h"
 #include "tests/support/TempWorkDir.h"

@@ -63,14 +63,6 @@ void FakeAxis::TickLocked() {
 
 // ---- Identity and set-up ------------------------------------------------------------------------
 
-int FakeAxis::GetAxisIndex() {
-    return IsBound() ? Record()->AxisIndexInCard : -1;
-}
-
-std::string FakeAxis::GetName() {
-    return IsBound() ? Record()->Name : std::string();
-}
-
 int FakeAxis::Init(AxisData* record, void* /*handle*/) {
     if (int nRet = BindRecord(record)) return nRet;
     if (int nRet = m_script.Call("Init")) return nRet;
@@ -102,6 +94,7 @@ int FakeAxis::ServoOn() {
 }
 
 int FakeAxis::ServoOff() {
+    InterruptWait();
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = m_script.Call("ServoOff")) return nRet;
     {
@@ -133,19 +126,6 @@ int FakeAxis::SetHardLimitEnable(bool neg, bool pos) {
     return 0;
 }
 
-int FakeAxis::SetSoftLimitEnable(bool neg, bool pos) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    UpdateStatus([&](AxisStatus& status) {
-        status.NegSoftLimitEnable = neg;
-        status.PosSoftLimitEnable = pos;
-    });
-    return 0;
-}
-
-int FakeAxis::SetReservedFlag(bool) {
-    return GuardBound();
-}
-
 int FakeAxis::SetPrfPos(double pos) {
     int nCounts = 0;
     if (int nRet = CheckedToPulse(pos, true, nCounts)) return nRet;
@@ -169,163 +149,11 @@ int FakeAxis::SetPos(double pos) {
     return SetPrfPos(pos);
 }
 
-int FakeAxis::ZeroPos() {
-    return SetPos(0.0);
-}
-
-AxisData* FakeAxis::GetAxisData() {
-    return Record();
-}
-
-int FakeAxis::GetAxisType() {
-    return AxisTypeWord();
-}
-
-int FakeAxis::SetSDO(unsigned short, unsigned short, void*, int, int) {
-    return GuardBound();
-}
-
-int FakeAxis::SetPDO(unsigned short, unsigned short, unsigned int) {
-    return GuardBound();
-}
-
 // ---- Limits, tolerance and maxima ---------------------------------------------------------------
-
-int FakeAxis::SetTolerance(double tolerance, double settlingTime) {
-    return StoreTolerance(tolerance, settlingTime);
-}
-
-int FakeAxis::SetSoftLimit(double neg, double pos) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    if (int nRet = RequireFinite({neg, pos})) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    pControl->NegCmdLimit = neg;
-    pControl->PosCmdLimit = pos;
-    return 0;
-}
-
-int FakeAxis::GetAxisID() {
-    return IsBound() ? Record()->ID : -1;
-}
-
-int FakeAxis::GetTolerance(double& tolerance, double& settlingTime) {
-    return ReadTolerance(tolerance, settlingTime);
-}
-
-int FakeAxis::GetSoftLimit(double& neg, double& pos, double& range) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    neg = pControl->NegCmdLimit;
-    pos = pControl->PosCmdLimit;
-    range = pos - neg;
-    return 0;
-}
-
-int FakeAxis::GetMaxVel(double& vel) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    vel = pControl->MaximumVelocity;
-    return 0;
-}
-
-int FakeAxis::GetMaxAccDec(double& acc, double& dec) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    acc = dec = pControl->MaximumAcceleration;
-    return 0;
-}
-
-int FakeAxis::GetMaxJerk(double& jerk) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    jerk = pControl->MaximumJerk;
-    return 0;
-}
 
 // ---- Operations of other vendors: no effect ------------------------------------------------------
 
-int FakeAxis::SetFloatBufferParameter(int, std::string, double) {
-    return GuardBound();
-}
-int FakeAxis::SetIntegerBufferParameter(int, std::string, int) {
-    return GuardBound();
-}
-int FakeAxis::GetFloatBufferParameter(int, std::string, double&) {
-    return GuardBound();
-}
-int FakeAxis::GetIntegerBufferParameter(int, std::string, int&) {
-    return GuardBound();
-}
-int FakeAxis::RunBuffer(int) {
-    return GuardBound();
-}
-int FakeAxis::StopBuffer(int) {
-    return GuardBound();
-}
-int FakeAxis::OpenSerial(std::string, int) {
-    return GuardBound();
-}
-int FakeAxis::WriteSerialValueF(std::string, double) {
-    return GuardBound();
-}
-int FakeAxis::SendUdpValueI(std::string, int) {
-    return GuardBound();
-}
-int FakeAxis::SendUdpValueF(std::string, float) {
-    return GuardBound();
-}
-int FakeAxis::SendUdpText(std::string) {
-    return GuardBound();
-}
-int FakeAxis::TorqueMove(int, int, int) {
-    return GuardBound();
-}
-int FakeAxis::SetGearIn() {
-    return GuardBound();
-}
-int FakeAxis::SetGearRatio(int, int, int) {
-    return GuardBound();
-}
-int FakeAxis::SetGearMaster(OrvAxis*) {
-    return GuardBound();
-}
-int FakeAxis::HomeProc1() {
-    return GuardBound();
-}
-int FakeAxis::HomeProc2() {
-    return GuardBound();
-}
-int FakeAxis::HomeProc4() {
-    return GuardBound();
-}
-int FakeAxis::HomeProc5() {
-    return GuardBound();
-}
-int FakeAxis::HomeProc6() {
-    return GuardBound();
-}
-int FakeAxis::HomeProc7() {
-    return GuardBound();
-}
-bool FakeAxis::IsHomeSensorOn() {
-    return false;
-}
-
 // ---- Stop, mode, profile -------------------------------------------------------------------------
-
-int FakeAxis::SetSoftLimitCheck(bool on) {
-    if (int nRet = GuardBound()) return nRet;
-    SetStatusFlag(&AxisStatus::SoftLimitCheck, on);
-    return 0;
-}
 
 int FakeAxis::SetStopDec(double dec, double killDec) {
     if (int nRet = GuardBound()) return nRet;
@@ -348,6 +176,7 @@ int FakeAxis::SetStopDecR(double ratio, double killRatio) {
 }
 
 int FakeAxis::Stop(int mode) {
+    InterruptWait();
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = m_script.Call("Stop", std::to_string(mode))) return nRet;
     {
@@ -360,11 +189,6 @@ int FakeAxis::Stop(int mode) {
         status.EmgStopped = (mode != 0);
     });
     return 0;
-}
-
-int FakeAxis::SetMoveMode(int mode) {
-    if (int nRet = GuardBound()) return nRet;
-    return StoreMoveMode(mode);
 }
 
 int FakeAxis::SetTargetAccDec(double acc, double dec) {
@@ -380,15 +204,6 @@ int FakeAxis::SetTargetAccDec(double acc, double dec) {
     return 0;
 }
 
-int FakeAxis::SetTargetAccDecR(double accRatio, double decRatio) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    double dAcc = 0.0, dDec = 0.0;
-    if (int nRet = RatioOfMax(accRatio, &ControlAxisData::MaximumAcceleration, dAcc)) return nRet;
-    if (int nRet = RatioOfMax(decRatio, &ControlAxisData::MaximumAcceleration, dDec)) return nRet;
-    return SetTargetAccDec(dAcc, dDec);
-}
-
 int FakeAxis::SetTargetJerk(double jerk) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
@@ -397,14 +212,6 @@ int FakeAxis::SetTargetJerk(double jerk) {
     if (int nRet = m_script.Call("SetJerk", std::to_string(nJerk))) return nRet;
     SetTargetValue(&TargetProfile::TargetJerk, jerk);
     return 0;
-}
-
-int FakeAxis::SetTargetJerkR(double ratio) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    double dJerk = 0.0;
-    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumJerk, dJerk)) return nRet;
-    return SetTargetJerk(dJerk);
 }
 
 int FakeAxis::SetTargetVel(double vel) {
@@ -417,18 +224,14 @@ int FakeAxis::SetTargetVel(double vel) {
     return 0;
 }
 
-int FakeAxis::SetTargetVelR(double ratio) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord()) return nRet;
-    double dVel = 0.0;
-    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumVelocity, dVel)) return nRet;
-    return SetTargetVel(dVel);
-}
-
 // ---- Moves -------------------------------------------------------------------------------------
 
-int FakeAxis::StartAbsMove(double dPos, double dRatio) {
+int FakeAxis::StartAbsMove(double dPos, double dRatio, const std::optional<double>& checkPos,
+                           double dTimeoutMs) {
     if (int nRet = CheckAbsMove(dPos, m_absRules)) return nRet;
+    if (checkPos) {
+        if (int nRet = CheckWaitWindow(*checkPos, dTimeoutMs)) return nRet;
+    }
     int nCounts = 0;
     if (int nRet = CheckedToPulse(dPos, true, nCounts)) return nRet;
     if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
@@ -438,9 +241,13 @@ int FakeAxis::StartAbsMove(double dPos, double dRatio) {
     return 0;
 }
 
-int FakeAxis::StartRelMove(double dDist, double dRatio, double& dStart) {
+int FakeAxis::StartRelMove(double dDist, double dRatio, const std::optional<double>& checkPos,
+                           double dTimeoutMs, double& dStart) {
     double dTarget = 0.0;
     if (int nRet = PrepareRelMove(dDist, m_relRules, dStart, dTarget)) return nRet;
+    if (checkPos) {
+        if (int nRet = CheckWaitWindow(dStart + *checkPos, dTimeoutMs)) return nRet;
+    }
     int nCounts = 0;
     if (int nRet = CheckedToPulse(dDist, false, nCounts)) return nRet;
     if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
@@ -450,48 +257,55 @@ int FakeAxis::StartRelMove(double dDist, double dRatio, double& dStart) {
     return 0;
 }
 
+int FakeAxis::RunAbsMove(double dPos, double dRatio, double dTimeoutMs,
+                         const std::optional<double>& checkPos) {
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    WaitScope wait(*this, dTimeoutMs > 0.0);
+    if (int nRet = StartAbsMove(dPos, dRatio, checkPos, dTimeoutMs)) return nRet;
+    if (checkPos) return WaitCheckPosition(*checkPos, dTimeoutMs, m_eOnTimeout);
+    return WaitArrival(dTimeoutMs, m_eOnTimeout);
+}
+
+int FakeAxis::RunRelMove(double dDist, double dRatio, double dTimeoutMs,
+                         const std::optional<double>& checkPos) {
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    WaitScope wait(*this, dTimeoutMs > 0.0);
+    double dStart = 0.0;
+    if (int nRet = StartRelMove(dDist, dRatio, checkPos, dTimeoutMs, dStart)) return nRet;
+    if (checkPos) return WaitCheckPosition(dStart + *checkPos, dTimeoutMs, m_eOnTimeout);
+    return WaitArrival(dTimeoutMs, m_eOnTimeout);
+}
+
 int FakeAxis::MoveAbs(double pos, double timeoutMs, double checkPos) {
-    if (int nRet = StartAbsMove(pos, 1.0)) return nRet;
-    return WaitCheckPosition(checkPos, timeoutMs, m_eOnTimeout);
+    return RunAbsMove(pos, 1.0, timeoutMs, checkPos);
 }
 
 int FakeAxis::MoveAbs(double pos, double timeoutMs) {
-    if (int nRet = StartAbsMove(pos, 1.0)) return nRet;
-    return WaitArrival(timeoutMs, m_eOnTimeout);
+    return RunAbsMove(pos, 1.0, timeoutMs, std::nullopt);
 }
 
 int FakeAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) {
-    if (int nRet = StartAbsMove(pos, ratio)) return nRet;
-    return WaitCheckPosition(checkPos, timeoutMs, m_eOnTimeout);
+    return RunAbsMove(pos, ratio, timeoutMs, checkPos);
 }
 
 int FakeAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
-    if (int nRet = StartAbsMove(pos, ratio)) return nRet;
-    return WaitArrival(timeoutMs, m_eOnTimeout);
+    return RunAbsMove(pos, ratio, timeoutMs, std::nullopt);
 }
 
 int FakeAxis::MoveRel(double dist, double timeoutMs, double checkPos) {
-    double dStart = 0.0;
-    if (int nRet = StartRelMove(dist, 1.0, dStart)) return nRet;
-    return WaitCheckPosition(dStart + checkPos, timeoutMs, m_eOnTimeout);
+    return RunRelMove(dist, 1.0, timeoutMs, checkPos);
 }
 
 int FakeAxis::MoveRel(double dist, double timeoutMs) {
-    double dStart = 0.0;
-    if (int nRet = StartRelMove(dist, 1.0, dStart)) return nRet;
-    return WaitArrival(timeoutMs, m_eOnTimeout);
+    return RunRelMove(dist, 1.0, timeoutMs, std::nullopt);
 }
 
 int FakeAxis::MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) {
-    double dStart = 0.0;
-    if (int nRet = StartRelMove(dist, ratio, dStart)) return nRet;
-    return WaitCheckPosition(dStart + checkPos, timeoutMs, m_eOnTimeout);
+    return RunRelMove(dist, ratio, timeoutMs, checkPos);
 }
 
 int FakeAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
-    double dStart = 0.0;
-    if (int nRet = StartRelMove(dist, ratio, dStart)) return nRet;
-    return WaitArrival(timeoutMs, m_eOnTimeout);
+    return RunRelMove(dist, ratio, timeoutMs, std::nullopt);
 }
 
 int FakeAxis::Jog(double vel) {
@@ -508,13 +322,6 @@ int FakeAxis::Jog(double vel) {
     return 0;
 }
 
-int FakeAxis::JogR(double ratio) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    double dVel = 0.0;
-    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumVelocity, dVel)) return nRet;
-    return Jog(dVel);
-}
-
 int FakeAxis::ChangeVel(double vel) {
     if (int nRet = GuardRecordKind()) return nRet;
     int nVel = 0;
@@ -525,21 +332,19 @@ int FakeAxis::ChangeVel(double vel) {
     return 0;
 }
 
-int FakeAxis::ChangeVelR(double ratio) {
-    double dMax = 0.0;
-    if (int nRet = GetMaxVel(dMax)) return nRet;
-    if (int nRet = RequireFinite({ratio})) return nRet;
-    return ChangeVel(dMax * ratio);
-}
-
-int FakeAxis::GoHome(double /*timeoutMs*/) {
+// The homing run is one scripted call; a Stop or ServoOff from another thread while it runs (a
+// test holds it at a gate) ends it as its time-out would.
+int FakeAxis::GoHome(double timeoutMs) {
     if (int nRet = GuardBound()) return nRet;
+    if (int nRet = CheckTimeout(timeoutMs)) return nRet;
+    WaitScope wait(*this);
     UpdateHome([](AxisHomeStatus& home) {
         home.HomeRunning = true;
         home.HomeDone = home.HomeFailed = false;
     });
     SetStatusFlag(&AxisStatus::Homed, false);
-    const int nRet = m_script.Call("GoHome");
+    int nRet = m_script.Call("GoHome");
+    if (nRet == 0 && WaitInterrupted()) nRet = ErrTimeout;
     if (nRet != 0) {
         UpdateHome([&](AxisHomeStatus& home) {
             home.HomeRunning = false;
@@ -564,36 +369,11 @@ int FakeAxis::GoHome(double /*timeoutMs*/) {
 
 // ---- Status ------------------------------------------------------------------------------------
 
-int FakeAxis::GetMoveMode(int& mode) {
-    if (int nRet = GuardBound()) return nRet;
-    mode = MoveModeValue();
-    return 0;
-}
-
 int FakeAxis::GetAxisStatus(AxisStatus& status) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = m_script.Call("ReadStatus")) return nRet;
     status = StatusSnapshot();
     return 0;
-}
-
-bool FakeAxis::IsReady() {
-    return StatusFlag(&AxisStatus::Ready);
-}
-bool FakeAxis::IsAlarm() {
-    return StatusFlag(&AxisStatus::Alarm);
-}
-bool FakeAxis::IsFault() {
-    return StatusFlag(&AxisStatus::Fault);
-}
-bool FakeAxis::IsServoOn() {
-    return StatusFlag(&AxisStatus::ServoOn);
-}
-bool FakeAxis::IsSoftLimitCheckOn() {
-    return StatusFlag(&AxisStatus::SoftLimitCheck);
-}
-bool FakeAxis::IsHomed() {
-    return StatusFlag(&AxisStatus::Homed);
 }
 
 bool FakeAxis::IsMoving() {
@@ -617,67 +397,6 @@ bool FakeAxis::IsArrival() {
     const bool bArrived = dTarget - dTol <= dEnc && dEnc <= dTarget + dTol;
     SetStatusFlag(&AxisStatus::Arrived, bArrived);
     return bArrived;
-}
-
-int FakeAxis::GetReservedFlags(AxisReservedFlags& flags) {
-    if (int nRet = GuardBound()) return nRet;
-    flags = ReservedSnapshot();
-    return 0;
-}
-
-int FakeAxis::GetHomeStatus(AxisHomeStatus& home) {
-    if (int nRet = GuardBound()) return nRet;
-    home = HomeSnapshot();
-    return 0;
-}
-
-int FakeAxis::GetHardLimitEnable(bool& neg, bool& pos) {
-    if (int nRet = GuardBound()) return nRet;
-    const AxisStatus status = StatusSnapshot();
-    neg = status.NegHardLimitEnable;
-    pos = status.PosHardLimitEnable;
-    return 0;
-}
-
-int FakeAxis::GetSoftLimitEnable(bool& neg, bool& pos) {
-    if (int nRet = GuardBound()) return nRet;
-    const AxisStatus status = StatusSnapshot();
-    neg = status.NegSoftLimitEnable;
-    pos = status.PosSoftLimitEnable;
-    return 0;
-}
-
-int FakeAxis::GetReservedValue(double&) {
-    return GuardBound();
-}
-int FakeAxis::GetReservedValue2(double&) {
-    return GuardBound();
-}
-
-int FakeAxis::GetTargetPos(double& pos) {
-    if (int nRet = GuardBound()) return nRet;
-    pos = TargetValue(&TargetProfile::TargetPos);
-    return 0;
-}
-
-int FakeAxis::GetTargetVel(double& vel) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    vel = TargetValue(&TargetProfile::TargetVel);
-    return 0;
-}
-
-int FakeAxis::GetTargetAccDec(double& acc, double& dec) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    const TargetProfile target = TargetSnapshot();
-    acc = target.TargetAcc;
-    dec = target.TargetDec;
-    return 0;
-}
-
-int FakeAxis::GetTargetJerk(double& jerk) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    jerk = TargetValue(&TargetProfile::TargetJerk);
-    return 0;
 }
 
 int FakeAxis::GetPrfPos(double& pos) {
@@ -742,19 +461,6 @@ int FakeAxis::GetTorque(double& torque) {
     std::lock_guard<std::mutex> lock(m_hwMutex);
     torque = m_hw.dTorque;
     return 0;
-}
-
-bool FakeAxis::SetPTPMode(bool on) {
-    if (GuardBound() != 0) return false;
-    return SwitchPTPMode(on);
-}
-
-int FakeAxis::ToPulse(double value, bool withOrigin) {
-    return UnitsToPulse(value, withOrigin);
-}
-
-double FakeAxis::FromPulse(double counts, bool withOrigin) {
-    return PulseToUnits(counts, withOrigin);
 }
 
 int FakeAxis::GetAxisNo() {

@@ -2,24 +2,24 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
-#include "MotionFunction/OrvAxis.h"
+#include "MotionFunction/AxisBase.h"
 #include "tests/support/fakes/FakeControl.h"
 
-// Tests set the kind word of OrvAxis, which the library never writes, to reach the guards that
+// Tests set the kind word of an axis, which the library never writes, to reach the guards that
 // read it.
 struct AxisTypeWordTestAccess {
-    static void Set(OrvAxis& axis, int nWord) { axis.m_nAxisType = nWord; }
+    static void Set(AxisBase& axis, int nWord) { axis.AxisTypeWordRef() = nWord; }
 };
 
 namespace orv::fake {
 
-// An axis on a simulated controller, built from the shared helpers of OrvAxis the way a back-end
-// is: guards through the helpers, one simulated hardware call, state through the helpers. It keeps
-// the contract common to the back-ends (absolute moves with origin, limit test with the
-// per-direction enables, waits that stop the axis at their time-out) unless a test changes the
-// rules.
+// An axis on a simulated controller, written on AxisBase the way a back-end is: it only scripts
+// the vendor calls, so the motion tests run the base's own code. It keeps the contract common to
+// the back-ends (absolute moves with origin, limit test with the per-direction enables, waits that
+// stop the axis at their time-out) unless a test changes the rules.
 //
 // Hardware call names, for SetResult, FailNext and Block: "Init", "ServoOn", "ServoOff",
 // "ClearFault", "SetPrfPos", "SetEncPos", "SetVelocity", "SetAcceleration", "SetDeceleration",
@@ -28,11 +28,11 @@ namespace orv::fake {
 //
 // Motion: a started move reaches its target after SetPollsToArrive position or motion reads (0: at
 // once, the default; -1: never); a jog runs until Stop.
-class FakeAxis : public OrvAxis {
+class FakeAxis : public AxisBase {
 public:
-    using AbsMoveRules = OrvAxis::AbsMoveRules;
-    using RelMoveRules = OrvAxis::RelMoveRules;
-    using OnTimeout = OrvAxis::OnTimeout;
+    using AbsMoveRules = AxisBase::AbsMoveRules;
+    using RelMoveRules = AxisBase::RelMoveRules;
+    using OnTimeout = AxisBase::OnTimeout;
 
     explicit FakeAxis(std::shared_ptr<CallJournal> pJournal = nullptr);
     ~FakeAxis() override;
@@ -53,54 +53,21 @@ public:
     void SetRelMoveRules(const RelMoveRules& rules) { m_relRules = rules; }
     void SetTimeoutAction(OnTimeout eAction) { m_eOnTimeout = eAction; }
 
-    // --- OrvAxis ---
-    int GetAxisIndex() override;
-    std::string GetName() override;
+    // --- Vendor operations ---
     int Init(AxisData* record, void* handle) override;
     int ServoOn() override;
     int ServoOff() override;
     int ClearFault() override;
     int SetHardLimitEnable(bool neg, bool pos) override;
-    int SetSoftLimitEnable(bool neg, bool pos) override;
-    int SetReservedFlag(bool flag) override;
     int SetPrfPos(double pos) override;
     int SetEncPos(double pos) override;
     int SetPos(double pos) override;
-    int ZeroPos() override;
-    AxisData* GetAxisData() override;
-    int GetAxisType() override;
-    int SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) override;
-    int SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) override;
-    int SetTolerance(double tolerance, double settlingTime) override;
-    int SetSoftLimit(double neg, double pos) override;
-    int GetAxisID() override;
-    int GetTolerance(double& tolerance, double& settlingTime) override;
-    int GetSoftLimit(double& neg, double& pos, double& range) override;
-    int GetMaxVel(double& vel) override;
-    int GetMaxAccDec(double& acc, double& dec) override;
-    int GetMaxJerk(double& jerk) override;
-    int SetFloatBufferParameter(int buffer, std::string name, double value) override;
-    int SetIntegerBufferParameter(int buffer, std::string name, int value) override;
-    int GetFloatBufferParameter(int buffer, std::string name, double& value) override;
-    int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
-    int RunBuffer(int buffer) override;
-    int StopBuffer(int buffer) override;
-    int OpenSerial(std::string port, int baudRate) override;
-    int WriteSerialValueF(std::string name, double value) override;
-    int SendUdpValueI(std::string name, int value) override;
-    int SendUdpValueF(std::string name, float value) override;
-    int SendUdpText(std::string text) override;
-    int SetSoftLimitCheck(bool on) override;
     int SetStopDec(double dec, double killDec) override;
     int SetStopDecR(double ratio, double killRatio) override;
     int Stop(int mode) override;
-    int SetMoveMode(int mode) override;
     int SetTargetAccDec(double acc, double dec) override;
-    int SetTargetAccDecR(double accRatio, double decRatio) override;
     int SetTargetJerk(double jerk) override;
-    int SetTargetJerkR(double ratio) override;
     int SetTargetVel(double vel) override;
-    int SetTargetVelR(double ratio) override;
     int MoveAbs(double pos, double timeoutMs, double checkPos) override;
     int MoveAbs(double pos, double timeoutMs) override;
     int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
@@ -110,53 +77,20 @@ public:
     int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
     int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
-    int JogR(double ratio) override;
-    int TorqueMove(int torque, int value, int stopTime) override;
-    int SetGearIn() override;
-    int SetGearRatio(int denominator, int numerator, int value) override;
-    int SetGearMaster(OrvAxis* master) override;
     int ChangeVel(double vel) override;
-    int ChangeVelR(double ratio) override;
     int GoHome(double timeoutMs) override;
-    int GetMoveMode(int& mode) override;
     int GetAxisStatus(AxisStatus& status) override;
-    bool IsReady() override;
-    bool IsAlarm() override;
-    bool IsFault() override;
-    bool IsServoOn() override;
-    bool IsSoftLimitCheckOn() override;
-    bool IsHomed() override;
     bool IsMoving() override;
     bool IsArrival() override;
-    int GetReservedFlags(AxisReservedFlags& flags) override;
-    int GetHomeStatus(AxisHomeStatus& home) override;
-    int GetHardLimitEnable(bool& neg, bool& pos) override;
-    int GetSoftLimitEnable(bool& neg, bool& pos) override;
-    int GetReservedValue(double& value) override;
-    int GetTargetPos(double& pos) override;
-    int GetTargetVel(double& vel) override;
-    int GetTargetAccDec(double& acc, double& dec) override;
-    int GetTargetJerk(double& jerk) override;
     int GetPrfPos(double& pos) override;
     int GetPrfVel(double& vel) override;
     int GetPrfAcc(double& acc) override;
-    int GetReservedValue2(double& value) override;
     int GetEncPos(double& pos) override;
     int GetEncVel(double& vel) override;
     int GetEncAcc(double& acc) override;
     int GetFollowErr(double& err) override;
     int GetTorque(double& torque) override;
-    bool SetPTPMode(bool on) override;
-    int ToPulse(double value, bool withOrigin) override;
-    double FromPulse(double counts, bool withOrigin) override;
     int GetAxisNo() override;
-    int HomeProc1() override;
-    int HomeProc2() override;
-    int HomeProc4() override;
-    int HomeProc5() override;
-    int HomeProc6() override;
-    int HomeProc7() override;
-    bool IsHomeSensorOn() override;
 
 private:
     struct Hardware {
@@ -170,9 +104,13 @@ private:
         int nPollsLeft = 0;
     };
 
-    // Guards, conversion, profile, hardware call and state of the eight move forms.
-    int StartAbsMove(double dPos, double dRatio);
-    int StartRelMove(double dDist, double dRatio, double& dStart);
+    // The eight move forms: time-out check, guards, conversion, profile, hardware call, state,
+    // then the wait (on the check position when one is given).
+    int RunAbsMove(double dPos, double dRatio, double dTimeoutMs, const std::optional<double>& checkPos);
+    int RunRelMove(double dDist, double dRatio, double dTimeoutMs, const std::optional<double>& checkPos);
+    int StartAbsMove(double dPos, double dRatio, const std::optional<double>& checkPos, double dTimeoutMs);
+    int StartRelMove(double dDist, double dRatio, const std::optional<double>& checkPos, double dTimeoutMs,
+                     double& dStart);
     void CommandMotion(double dTargetCounts);
     // One position or motion read of the simulated drive: a moving axis gets one poll nearer its
     // target.

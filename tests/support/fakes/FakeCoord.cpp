@@ -7,7 +7,7 @@ namespace orv::fake {
 FakeCoord::FakeCoord(std::shared_ptr<CallJournal> pJournal) : m_script(std::move(pJournal)) {}
 
 FakeCoord::~FakeCoord() {
-    if (m_bCrdMode) {
+    if (CrdModeFlag()) {
         CrdStop();
         SetToPTPMode();
     }
@@ -20,21 +20,21 @@ std::vector<FakeCoord::LineCommand> FakeCoord::Lines() const {
 
 bool FakeCoord::InitCoord(void* /*handle*/) {
     CountBoundAxes();
-    m_bCrdMode = false;
+    SetCrdModeFlag(false);
     return m_script.Call("InitCoord") == 0;
 }
 
 int FakeCoord::SetToCrdMode() {
     if (int nRet = m_script.Call("Group")) return nRet;
     if (int nRet = SetBoundAxesMoveMode(5)) return nRet;
-    m_bCrdMode = true;
+    SetCrdModeFlag(true);
     return 0;
 }
 
 int FakeCoord::SetToPTPMode() {
     if (int nRet = m_script.Call("Split")) return nRet;
     if (int nRet = ReturnBoundAxesToPTP()) return nRet;
-    m_bCrdMode = false;
+    SetCrdModeFlag(false);
     return 0;
 }
 
@@ -66,7 +66,7 @@ int FakeCoord::Line(int nDims, const double* pCoords, double dVel, double dAcc, 
         double dPos = 0.0;
         if (nSlot < nDims) {
             dPos = pCoords[nSlot];
-        } else if (m_pAxes[nSlot]->GetEncPos(dPos) != 0) {
+        } else if (GetAxis(nSlot)->GetEncPos(dPos) != 0) {
             dPos = 0.0;
         }
         command.positions.push_back(dPos);
@@ -82,21 +82,9 @@ int FakeCoord::Line(int nDims, const double* pCoords, double dVel, double dAcc, 
     return 0;
 }
 
-int FakeCoord::LnXY(double x, double y, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXY(x, y, profile.dVel, profile.dAcc, profile.dJerk, profile.dEndVel);
-}
-
 int FakeCoord::LnXY(double x, double y, double vel, double acc, double jerk, double endVel) {
     const double coords[] = {x, y};
     return Line(2, coords, vel, acc, jerk, endVel);
-}
-
-int FakeCoord::LnXYG0(double x, double y, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXYG0(x, y, profile.dVel, profile.dAcc, profile.dJerk);
 }
 
 int FakeCoord::LnXYG0(double x, double y, double vel, double acc, double jerk) {
@@ -104,21 +92,9 @@ int FakeCoord::LnXYG0(double x, double y, double vel, double acc, double jerk) {
     return Line(2, coords, vel, acc, jerk, 0.0);
 }
 
-int FakeCoord::LnXYZ(double x, double y, double z, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXYZ(x, y, z, profile.dVel, profile.dAcc, profile.dJerk, profile.dEndVel);
-}
-
 int FakeCoord::LnXYZ(double x, double y, double z, double vel, double acc, double jerk, double endVel) {
     const double coords[] = {x, y, z};
     return Line(3, coords, vel, acc, jerk, endVel);
-}
-
-int FakeCoord::LnXYZG0(double x, double y, double z, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXYZG0(x, y, z, profile.dVel, profile.dAcc, profile.dJerk);
 }
 
 int FakeCoord::LnXYZG0(double x, double y, double z, double vel, double acc, double jerk) {
@@ -126,22 +102,10 @@ int FakeCoord::LnXYZG0(double x, double y, double z, double vel, double acc, dou
     return Line(3, coords, vel, acc, jerk, 0.0);
 }
 
-int FakeCoord::LnXYZA(double x, double y, double z, double a, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXYZA(x, y, z, a, profile.dVel, profile.dAcc, profile.dJerk, profile.dEndVel);
-}
-
 int FakeCoord::LnXYZA(double x, double y, double z, double a, double vel, double acc, double jerk,
                       double endVel) {
     const double coords[] = {x, y, z, a};
     return Line(4, coords, vel, acc, jerk, endVel);
-}
-
-int FakeCoord::LnXYZAG0(double x, double y, double z, double a, double ratio) {
-    LineProfile profile;
-    if (int nRet = ShortFormProfile(ratio, profile)) return nRet;
-    return LnXYZAG0(x, y, z, a, profile.dVel, profile.dAcc, profile.dJerk);
 }
 
 int FakeCoord::LnXYZAG0(double x, double y, double z, double a, double vel, double acc, double jerk) {

@@ -4,18 +4,24 @@
 #include <mutex>
 #include <vector>
 
-#include "MotionFunction/ICoord.h"
+#include "MotionFunction/CoordBase.h"
 #include "tests/support/fakes/FakeControl.h"
 
 namespace orv::fake {
 
-// A coordinate system on a simulated controller, built from the shared helpers of ICoord. Line
+// A coordinate system on a simulated controller, written on CoordBase as a back-end is. Line
 // moves follow the common contract: coordinated mode (3), axis count (21), axes present (22),
 // CheckRange, then one simulated call that records the line. Hardware call names: "InitCoord",
 // "Group", "Split", "CrdStop", "CrdStart", "CrdClear", "Line".
-class FakeCoord : public ICoord {
+class FakeCoord : public CoordBase {
 public:
-    using RangePairing = ICoord::RangePairing;
+    using RangePairing = CoordBase::RangePairing;
+    using CoordBase::LnXY;
+    using CoordBase::LnXYG0;
+    using CoordBase::LnXYZ;
+    using CoordBase::LnXYZA;
+    using CoordBase::LnXYZAG0;
+    using CoordBase::LnXYZG0;
 
     struct LineCommand {
         int nDims = 0;
@@ -41,42 +47,13 @@ public:
     int CrdStart() override;
     int CrdClear() override;
     int SetCrdJerk(double jerk) override;
-    int LnXY(double x, double y, double ratio) override;
     int LnXY(double x, double y, double vel, double acc, double jerk, double endVel) override;
-    int LnXYG0(double x, double y, double ratio) override;
     int LnXYG0(double x, double y, double vel, double acc, double jerk) override;
-    int LnXYZ(double x, double y, double z, double ratio) override;
     int LnXYZ(double x, double y, double z, double vel, double acc, double jerk, double endVel) override;
-    int LnXYZG0(double x, double y, double z, double ratio) override;
     int LnXYZG0(double x, double y, double z, double vel, double acc, double jerk) override;
-    int LnXYZA(double x, double y, double z, double a, double ratio) override;
     int LnXYZA(double x, double y, double z, double a, double vel, double acc, double jerk,
                double endVel) override;
-    int LnXYZAG0(double x, double y, double z, double a, double ratio) override;
     int LnXYZAG0(double x, double y, double z, double a, double vel, double acc, double jerk) override;
-    int CrdReserved1(double, double, double) override { return 0; }
-    int CrdReserved1(double, double, double, double, double, double) override { return 0; }
-    int CrdReserved2(double, double, double) override { return 0; }
-    int CrdReserved2(double, double, double, double, double, double) override { return 0; }
-    int CrdReserved3(double, double, double) override { return 0; }
-    int CrdReserved3(double, double, double, double, double, double) override { return 0; }
-    int ArcXYG0(double, double, double, double, double) override { return 0; }
-    int ArcXYG0(double, double, double, double, double, double, double) override { return 0; }
-    int CrdReserved4(double, double, double) override { return 0; }
-    int CrdReserved4(double, double, double, double, double, double) override { return 0; }
-    int CrdReserved5(double, double, double) override { return 0; }
-    int CrdReserved5(double, double, double, double, double, double) override { return 0; }
-    int CrdReserved6(double, double, double) override { return 0; }
-    int CrdReserved6(double, double, double, double, double, double) override { return 0; }
-    int ArcXYZG0(double, double, double, double, double, double, double) override { return 0; }
-    int ArcXYZG0(double, double, double, double, double, double, double, double, double) override {
-        return 0;
-    }
-    int CrdReserved7(int) override { return 0; }
-    int CrdReserved8(int, double, double, double) override { return 0; }
-    int CrdReserved9(int, double, double, double) override { return 0; }
-    int CrdReserved10(short, short) override { return 0; }
-    int CrdReserved11(short, short) override { return 0; }
     bool IsCrdMoving() override;
     int CheckRange(std::vector<double> positions) override;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "MotionFunction/IOPoints.h"
+#include "MotionFunction/IOPointBases.h"
 #include "MotionFunction/ResultCodes.h"
 #include "tests/support/fakes/FakeControl.h"
 
@@ -50,7 +50,7 @@ private:
 // IO points on a FakeIOCard, built from the helpers of the IO bases: record checks with code 1,
 // level sense, group masks, read-modify-writes under the port's registry lock. External points
 // make no card access (GetDOBit still reads the card).
-class FakeDigitInput : public CDigitInput {
+class FakeDigitInput : public CDigitInputBase {
 public:
     explicit FakeDigitInput(std::shared_ptr<FakeIOCard> pCard) : m_pCard(std::move(pCard)) {}
     int GetDIBit(bool& level) override;
@@ -59,7 +59,7 @@ private:
     std::shared_ptr<FakeIOCard> m_pCard;
 };
 
-class FakeDigitInputS : public CDigitInputS {
+class FakeDigitInputS : public CDigitInputSBase {
 public:
     explicit FakeDigitInputS(std::shared_ptr<FakeIOCard> pCard) : m_pCard(std::move(pCard)) {}
     int GetDIBits(unsigned short& value) override;
@@ -68,7 +68,7 @@ private:
     std::shared_ptr<FakeIOCard> m_pCard;
 };
 
-class FakeDigitOutput : public CDigitOutput {
+class FakeDigitOutput : public CDigitOutputBase {
 public:
     explicit FakeDigitOutput(std::shared_ptr<FakeIOCard> pCard) : m_pCard(std::move(pCard)) {}
     int SetDOBit(bool level) override;
@@ -78,7 +78,7 @@ private:
     std::shared_ptr<FakeIOCard> m_pCard;
 };
 
-class FakeDigitOutputS : public CDigitOutputS {
+class FakeDigitOutputS : public CDigitOutputSBase {
 public:
     explicit FakeDigitOutputS(std::shared_ptr<FakeIOCard> pCard) : m_pCard(std::move(pCard)) {}
     int SetDOBits(unsigned short value) override;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "MotionFunction/OrvAxis.h"
+#include "MotionFunction/AxisBase.h"
 
 // One axis of a GTS motion card. The card is addressed by the record's CardIndex, the axis by
 // AxisNo = AxisIndexInCard + 1 and the mask bit 1 << AxisIndexInCard, both taken by Init.
@@ -19,59 +19,35 @@
 // refreshes one (Moving) from the card. The absolute moves clear faults with ClearFault, which
 // resets the whole card with all its axes. The arrival wait of a move does not stop the axis at
 // its time-out.
-class GTSAxis : public OrvAxis {
+class GTSAxis : public AxisBase {
 public:
     GTSAxis() = default;
     // Stop(1), then ServoOff; no card call on an axis that was never initialised.
     ~GTSAxis() override;
 
-    int GetAxisIndex() override;
-    std::string GetName() override;
     int Init(AxisData* record, void* handle) override;
     int ServoOn() override;
     int ServoOff() override;
     int ClearFault() override;
     int SetHardLimitEnable(bool neg, bool pos) override;
     int SetSoftLimitEnable(bool neg, bool pos) override;
-    int SetReservedFlag(bool flag) override;
     int SetPrfPos(double pos) override;
     int SetEncPos(double pos) override;
     int SetPos(double pos) override;
     int ZeroPos() override;
-    AxisData* GetAxisData() override;
-    int GetAxisType() override;
-    int SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) override;
-    int SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) override;
-    int SetTolerance(double tolerance, double settlingTime) override;
     int SetSoftLimit(double neg, double pos) override;
-    int GetAxisID() override;
-    int GetTolerance(double& tolerance, double& settlingTime) override;
     int GetSoftLimit(double& neg, double& pos, double& range) override;
     int GetMaxVel(double& vel) override;
     int GetMaxAccDec(double& acc, double& dec) override;
     int GetMaxJerk(double& jerk) override;
-    int SetFloatBufferParameter(int buffer, std::string name, double value) override;
-    int SetIntegerBufferParameter(int buffer, std::string name, int value) override;
-    int GetFloatBufferParameter(int buffer, std::string name, double& value) override;
-    int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
-    int RunBuffer(int buffer) override;
-    int StopBuffer(int buffer) override;
-    int OpenSerial(std::string port, int baudRate) override;
-    int WriteSerialValueF(std::string name, double value) override;
-    int SendUdpValueI(std::string name, int value) override;
-    int SendUdpValueF(std::string name, float value) override;
-    int SendUdpText(std::string text) override;
-    int SetSoftLimitCheck(bool on) override;
     int SetStopDec(double dec, double killDec) override;
     int SetStopDecR(double ratio, double killRatio) override;
     int Stop(int mode) override;
-    int SetMoveMode(int mode) override;
     int SetTargetAccDec(double acc, double dec) override;
     int SetTargetAccDecR(double accRatio, double decRatio) override;
     int SetTargetJerk(double jerk) override;
     int SetTargetJerkR(double ratio) override;
     int SetTargetVel(double vel) override;
-    int SetTargetVelR(double ratio) override;
     int MoveAbs(double pos, double timeoutMs, double checkPos) override;
     int MoveAbs(double pos, double timeoutMs) override;
     int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
@@ -82,44 +58,22 @@ public:
     int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
     int JogR(double ratio) override;
-    int TorqueMove(int torque, int value, int stopTime) override;
-    int SetGearIn() override;
-    int SetGearRatio(int denominator, int numerator, int value) override;
-    int SetGearMaster(OrvAxis* master) override;
     int ChangeVel(double vel) override;
     int ChangeVelR(double ratio) override;
     int GoHome(double timeoutMs) override;
-    int GetMoveMode(int& mode) override;
-    int GetAxisStatus(AxisStatus& status) override;
     bool IsReady() override;
-    bool IsAlarm() override;
-    bool IsFault() override;
-    bool IsServoOn() override;
-    bool IsSoftLimitCheckOn() override;
-    bool IsHomed() override;
     bool IsMoving() override;
     bool IsArrival() override;
-    int GetReservedFlags(AxisReservedFlags& flags) override;
-    int GetHomeStatus(AxisHomeStatus& home) override;
-    int GetHardLimitEnable(bool& neg, bool& pos) override;
-    int GetSoftLimitEnable(bool& neg, bool& pos) override;
-    int GetReservedValue(double& value) override;
     int GetTargetPos(double& pos) override;
-    int GetTargetVel(double& vel) override;
-    int GetTargetAccDec(double& acc, double& dec) override;
-    int GetTargetJerk(double& jerk) override;
     int GetPrfPos(double& pos) override;
     int GetPrfVel(double& vel) override;
     int GetPrfAcc(double& acc) override;
-    int GetReservedValue2(double& value) override;
     int GetEncPos(double& pos) override;
     int GetEncVel(double& vel) override;
     int GetEncAcc(double& acc) override;
     int GetFollowErr(double& err) override;
     int GetTorque(double& torque) override;
     bool SetPTPMode(bool on) override;
-    int ToPulse(double value, bool withOrigin) override;
-    double FromPulse(double counts, bool withOrigin) override;
     int GetAxisNo() override;
     int HomeProc1() override;
     int HomeProc2() override;
@@ -127,7 +81,6 @@ public:
     int HomeProc5() override;
     int HomeProc6() override;
     int HomeProc7() override;
-    bool IsHomeSensorOn() override;
 
     // Replaces the record by one of the same AxisType (and an addressable card number); AxisNo and
     // the mask stay those taken by Init. False, and nothing changes, otherwise.

@@ -1,11 +1,11 @@
-#include "MotionFunction/GTSAxis.h"
+#include "MotionFunction/GTS/GTSAxis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "MotionFunction/GTSCard.h"
+#include "MotionFunction/GTS/GTSCard.h"
 #include "platform/clock/Clock.h"
 #include "platform/gts/gts.h"
 
@@ -39,7 +39,7 @@ int16_t SmoothTime(double dJerk) {
 
 }  // namespace
 
-const OrvAxis::AbsMoveRules GTSAxis::kLimitRules{true, false, false};
+const AxisBase::AbsMoveRules GTSAxis::kLimitRules{true, false, false};
 
 template <class Fn>
 int GTSAxis::WithRetry(Fn&& fn) {
@@ -80,26 +80,6 @@ int GTSAxis::ScaledPulses(double dValue, double dScale, double& dOut) const {
 
 // ---- Identity and record ------------------------------------------------------------------------
 
-int GTSAxis::GetAxisIndex() {
-    return IsBound() ? Record()->AxisIndexInCard : -1;
-}
-
-std::string GTSAxis::GetName() {
-    return IsBound() ? Record()->Name : std::string();
-}
-
-int GTSAxis::GetAxisID() {
-    return IsBound() ? Record()->ID : -1;
-}
-
-AxisData* GTSAxis::GetAxisData() {
-    return Record();
-}
-
-int GTSAxis::GetAxisType() {
-    return AxisTypeWord();
-}
-
 int GTSAxis::GetAxisNo() {
     return m_nAxisNo;
 }
@@ -110,14 +90,6 @@ bool GTSAxis::SetAxisData(AxisData* data) {
     if (!CGTSCard::IsCardNumber(data->CardIndex)) return false;
     BindRecord(data);
     return true;
-}
-
-int GTSAxis::ToPulse(double value, bool withOrigin) {
-    return UnitsToPulse(value, withOrigin);
-}
-
-double GTSAxis::FromPulse(double counts, bool withOrigin) {
-    return PulseToUnits(counts, withOrigin);
 }
 
 // ---- Start-up -----------------------------------------------------------------------------------
@@ -196,6 +168,7 @@ int GTSAxis::ServoOn() {
 }
 
 int GTSAxis::ServoOff() {
+    InterruptWait();
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = GT_AxisOff(Card(), Axis())) return nRet;
     UpdateStatus([](AxisStatus& status) { status.ServoOn = status.SoftLimitCheck = false; });
@@ -253,12 +226,6 @@ int GTSAxis::SetSoftLimitEnable(bool neg, bool pos) {
     return nRet;
 }
 
-int GTSAxis::SetSoftLimitCheck(bool on) {
-    if (int nRet = GuardBound()) return nRet;
-    SetStatusFlag(&AxisStatus::SoftLimitCheck, on);
-    return 0;
-}
-
 // The record takes both limits, since the moves test against it whatever the enables; the card
 // gets each side only while its enable is set. The record changes only once the card accepted.
 int GTSAxis::SetSoftLimit(double neg, double pos) {
@@ -288,14 +255,6 @@ int GTSAxis::GetSoftLimit(double& neg, double& pos, double& range) {
     pos = FromPulse(nPos, true);
     range = pos - neg;
     return 0;
-}
-
-int GTSAxis::SetTolerance(double tolerance, double settlingTime) {
-    return StoreTolerance(tolerance, settlingTime);
-}
-
-int GTSAxis::GetTolerance(double& tolerance, double& settlingTime) {
-    return ReadTolerance(tolerance, settlingTime);
 }
 
 // ---- Positions ----------------------------------------------------------------------------------
@@ -333,30 +292,18 @@ int GTSAxis::ZeroPos() {
 // ---- Maxima -------------------------------------------------------------------------------------
 
 int GTSAxis::GetMaxVel(double& vel) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord(ErrAxisTypeMaxima)) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    vel = pControl->MaximumVelocity;
-    return 0;
+    return ReadMaximum(&ControlAxisData::MaximumVelocity, ErrAxisTypeMaxima, vel);
 }
 
 int GTSAxis::GetMaxAccDec(double& acc, double& dec) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord(ErrAxisTypeMaxima)) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    acc = dec = pControl->MaximumAcceleration;
+    double dAcc = 0.0;
+    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, ErrAxisTypeMaxima, dAcc)) return nRet;
+    acc = dec = dAcc;
     return 0;
 }
 
 int GTSAxis::GetMaxJerk(double& jerk) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardAxisWord(ErrAxisTypeMaxima)) return nRet;
-    ControlAxisData* pControl = nullptr;
-    if (int nRet = RequireControl(pControl)) return nRet;
-    jerk = pControl->MaximumJerk;
-    return 0;
+    return ReadMaximum(&ControlAxisData::MaximumJerk, ErrAxisTypeMaxima, jerk);
 }
 
 // ---- Stop and move mode -------------------------------------------------------------------------
@@ -398,16 +345,12 @@ int GTSAxis::SetStopDecR(double ratio, double killRatio) {
 // Any stop request, even a refused one, leaves the axis not homed: absolute moves wait for a
 // homing run again.
 int GTSAxis::Stop(int mode) {
+    InterruptWait();
     if (int nRet = GuardCard()) return nRet;
     int nRet = ErrGeneric;
     if (mode == 0 || mode == 1) nRet = WithRetry([&] { return GT_Stop(Card(), Mask(), mode); });
     SetStatusFlag(&AxisStatus::Homed, false);
     return nRet;
-}
-
-int GTSAxis::SetMoveMode(int mode) {
-    if (int nRet = GuardBound()) return nRet;
-    return StoreMoveMode(mode);
 }
 
 // ---- Profile of the following moves, kept by the card ------------------------------------------
@@ -474,17 +417,12 @@ int GTSAxis::SetTargetVel(double vel) {
     return GT_SetVel(Card(), Axis(), dCardVel);
 }
 
-int GTSAxis::SetTargetVelR(double ratio) {
-    if (int nRet = GuardCard()) return nRet;
-    double dVel = 0.0;
-    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumVelocity, dVel)) return nRet;
-    return SetTargetVel(dVel);
-}
-
 // ---- Point-to-point moves -----------------------------------------------------------------------
 
 int GTSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs) {
     if (int nRet = GuardCard()) return nRet;
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    WaitScope wait(*this, dTimeoutMs > 0.0);
     if (int nRet = CheckAbsMove(dPos, kLimitRules)) return nRet;
     if (pRatio != nullptr) {
         if (int nRet = RequireFinite({*pRatio})) return nRet;
@@ -511,6 +449,8 @@ int GTSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs) {
 
 int GTSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs) {
     if (int nRet = GuardCard()) return nRet;
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    WaitScope wait(*this, dTimeoutMs > 0.0);
     const RelMoveRules rules{true, true, kLimitRules};
     double dStart = 0.0;
     double dTarget = 0.0;
@@ -693,77 +633,11 @@ int GTSAxis::HomeProc7() {
     return ErrGeneric;
 }
 
-bool GTSAxis::IsHomeSensorOn() {
-    return false;
-}
-
 // ---- Status kept in the object ------------------------------------------------------------------
-
-int GTSAxis::GetMoveMode(int& mode) {
-    mode = MoveModeValue();
-    return 0;
-}
-
-int GTSAxis::GetAxisStatus(AxisStatus& status) {
-    status = StatusSnapshot();
-    return 0;
-}
 
 // The drive's state, not the start-up flag Ready.
 bool GTSAxis::IsReady() {
     return StatusFlag(&AxisStatus::ServoOn);
-}
-
-bool GTSAxis::IsAlarm() {
-    return StatusFlag(&AxisStatus::Alarm);
-}
-
-bool GTSAxis::IsFault() {
-    return StatusFlag(&AxisStatus::Fault);
-}
-
-bool GTSAxis::IsServoOn() {
-    return StatusFlag(&AxisStatus::ServoOn);
-}
-
-bool GTSAxis::IsSoftLimitCheckOn() {
-    return StatusFlag(&AxisStatus::SoftLimitCheck);
-}
-
-bool GTSAxis::IsHomed() {
-    return StatusFlag(&AxisStatus::Homed);
-}
-
-int GTSAxis::GetReservedFlags(AxisReservedFlags& flags) {
-    flags = ReservedSnapshot();
-    return 0;
-}
-
-int GTSAxis::GetHomeStatus(AxisHomeStatus& home) {
-    home = HomeSnapshot();
-    return 0;
-}
-
-int GTSAxis::GetHardLimitEnable(bool& neg, bool& pos) {
-    const AxisStatus status = StatusSnapshot();
-    neg = status.NegHardLimitEnable;
-    pos = status.PosHardLimitEnable;
-    return 0;
-}
-
-int GTSAxis::GetSoftLimitEnable(bool& neg, bool& pos) {
-    const AxisStatus status = StatusSnapshot();
-    neg = status.NegSoftLimitEnable;
-    pos = status.PosSoftLimitEnable;
-    return 0;
-}
-
-int GTSAxis::GetReservedValue(double& /*value*/) {
-    return 0;
-}
-
-int GTSAxis::GetReservedValue2(double& /*value*/) {
-    return 0;
 }
 
 int GTSAxis::GetTorque(double& /*torque*/) {
@@ -773,26 +647,6 @@ int GTSAxis::GetTorque(double& /*torque*/) {
 int GTSAxis::GetTargetPos(double& pos) {
     if (int nRet = GuardRecordKind()) return nRet;
     pos = TargetValue(&TargetProfile::TargetPos);
-    return 0;
-}
-
-int GTSAxis::GetTargetVel(double& vel) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    vel = TargetValue(&TargetProfile::TargetVel);
-    return 0;
-}
-
-int GTSAxis::GetTargetAccDec(double& acc, double& dec) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    const TargetProfile target = TargetSnapshot();
-    acc = target.TargetAcc;
-    dec = target.TargetDec;
-    return 0;
-}
-
-int GTSAxis::GetTargetJerk(double& jerk) {
-    if (int nRet = GuardRecordKind()) return nRet;
-    jerk = TargetValue(&TargetProfile::TargetJerk);
     return 0;
 }
 
@@ -880,79 +734,4 @@ int GTSAxis::GetFollowErr(double& err) {
     if (nRet != 0) return nRet;
     err = FromPulse(dEnc - dPrf, false);
     return 0;
-}
-
-// ---- Operations of other vendors: no effect on a GTS axis ---------------------------------------
-
-int GTSAxis::SetReservedFlag(bool /*flag*/) {
-    return GuardBound();
-}
-
-int GTSAxis::SetSDO(unsigned short, unsigned short, void*, int, int) {
-    return GuardBound();
-}
-
-int GTSAxis::SetPDO(unsigned short, unsigned short, unsigned int) {
-    return GuardBound();
-}
-
-int GTSAxis::SetFloatBufferParameter(int, std::string, double) {
-    return GuardBound();
-}
-
-int GTSAxis::SetIntegerBufferParameter(int, std::string, int) {
-    return GuardBound();
-}
-
-int GTSAxis::GetFloatBufferParameter(int, std::string, double&) {
-    return GuardBound();
-}
-
-int GTSAxis::GetIntegerBufferParameter(int, std::string, int&) {
-    return GuardBound();
-}
-
-int GTSAxis::RunBuffer(int) {
-    return GuardBound();
-}
-
-int GTSAxis::StopBuffer(int) {
-    return GuardBound();
-}
-
-int GTSAxis::OpenSerial(std::string, int) {
-    return GuardBound();
-}
-
-int GTSAxis::WriteSerialValueF(std::string, double) {
-    return GuardBound();
-}
-
-int GTSAxis::SendUdpValueI(std::string, int) {
-    return GuardBound();
-}
-
-int GTSAxis::SendUdpValueF(std::string, float) {
-    return GuardBound();
-}
-
-int GTSAxis::SendUdpText(std::string) {
-    return GuardBound();
-}
-
-// No torque control on GTS axes.
-int GTSAxis::TorqueMove(int, int, int) {
-    return GuardBound();
-}
-
-int GTSAxis::SetGearIn() {
-    return GuardBound();
-}
-
-int GTSAxis::SetGearRatio(int, int, int) {
-    return GuardBound();
-}
-
-int GTSAxis::SetGearMaster(OrvAxis*) {
-    return GuardBound();
 }

@@ -1,4 +1,4 @@
-#include "MotionFunction/GTSCard.h"
+#include "MotionFunction/GTS/GTSCard.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,0 +1,324 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "MotionFunction/OrvAxis.h"
+#include "MotionFunction/ResultCodes.h"
+
+// The base of every back-end axis (GTS, ACS, APS) and of the test fake: the rules they share and
+// the operations whose behaviour the axis contract fixes for every back-end. It declares no
+// virtual function of its own; a back-end overrides an OrvAxis operation only where its vendor
+// differs, so every difference is an override you can see.
+//
+// For a back-end author:
+// - Write the vendor operations (Init, ServoOn/Off, ClearFault, Stop, positions, moves, jog,
+//   homing, feedback reads) as: guards through the helpers, the vendor call, the state update
+//   through the state helpers. Never hold the state lock across a vendor call, a sleep or a wait.
+// - Stop and ServoOff call InterruptWait() first, whatever they go on to do: a Stop pressed in
+//   a window then ends a move or homing that a background task is waiting on.
+// - A waiting operation (a move with a time-out above 0, GoHome, a homing procedure) tests
+//   CheckTimeout(t) before anything moves, opens a WaitScope for its whole run, and waits only
+//   through WaitArrival, WaitCheckPosition or PauseInWait. A move with a check position also
+//   calls CheckWaitWindow before it commands the move.
+// - Conversions: positions and whatever the vendor takes as 32-bit counts through CheckedToPulse
+//   (range-checked); values a vendor takes as doubles (ACS, APS profile registers) through
+//   CheckedToCounts (no 32-bit limit); values read back through CheckedFromPulse.
+// - The most-derived destructor calls ShutdownAxis() (Stop(1), then ServoOff); the base's own
+//   destructor cannot, since the back-end is gone by then.
+// - SetAxisData is the back-end's first virtual operation of its own, right after the interface.
+class AxisBase : public OrvAxis {
+public:
+    AxisBase() = default;
+    ~AxisBase() override = default;
+
+    // ---- Operations whose behaviour the contract fixes for every back-end ------------------------
+    int GetAxisIndex() override;  // the record's AxisIndexInCard (-1 before Init)
+    std::string GetName() override;
+    int GetAxisID() override;  // the record's ID (-1 before Init)
+    AxisData* GetAxisData() override;
+    int GetAxisType() override;
+    int ToPulse(double value, bool withOrigin) override;
+    double FromPulse(double counts, bool withOrigin) override;
+
+    // The record's values (ACS, APS): tolerance, limits, maxima refused with 14 for the kind word.
+    int SetSoftLimitEnable(bool neg, bool pos) override;
+    int SetTolerance(double tolerance, double settlingTime) override;
+    int SetSoftLimit(double neg, double pos) override;
+    int GetTolerance(double& tolerance, double& settlingTime) override;
+    int GetSoftLimit(double& neg, double& pos, double& range) override;
+    int GetMaxVel(double& vel) override;
+    int GetMaxAccDec(double& acc, double& dec) override;
+    int GetMaxJerk(double& jerk) override;
+    int SetSoftLimitCheck(bool on) override;
+    int SetMoveMode(int mode) override;
+    bool SetPTPMode(bool on) override;
+    int ZeroPos() override;  // SetPos(0.0)
+
+    // Ratio forms: the full form with ratio x the record's maximum (1 before Init or for a
+    // non-finite ratio, 14 without a ControlAxisData part); the full form guards the rest.
+    int SetTargetAccDecR(double accRatio, double decRatio) override;
+    int SetTargetJerkR(double ratio) override;
+    int SetTargetVelR(double ratio) override;
+    int JogR(double ratio) override;
+    int ChangeVelR(double ratio) override;
+
+    // State kept in the object.
+    int GetMoveMode(int& mode) override;
+    int GetAxisStatus(AxisStatus& status) override;
+    bool IsReady() override;
+    bool IsAlarm() override;
+    bool IsFault() override;
+    bool IsServoOn() override;
+    bool IsSoftLimitCheckOn() override;
+    bool IsHomed() override;
+    int GetReservedFlags(AxisReservedFlags& flags) override;
+    int GetHomeStatus(AxisHomeStatus& home) override;
+    int GetHardLimitEnable(bool& neg, bool& pos) override;
+    int GetSoftLimitEnable(bool& neg, bool& pos) override;
+    int GetTargetPos(double& pos) override;
+    int GetTargetVel(double& vel) override;  // refused with 14 for forcer records
+    int GetTargetAccDec(double& acc, double& dec) override;
+    int GetTargetJerk(double& jerk) override;
+
+    // Forms without effect where the vendor has no such function: 0 (1 before Init), outputs
+    // untouched.
+    int SetReservedFlag(bool flag) override;
+    int SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) override;
+    int SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) override;
+    int SetFloatBufferParameter(int buffer, std::string name, double value) override;
+    int SetIntegerBufferParameter(int buffer, std::string name, int value) override;
+    int GetFloatBufferParameter(int buffer, std::string name, double& value) override;
+    int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
+    int RunBuffer(int buffer) override;
+    int StopBuffer(int buffer) override;
+    int OpenSerial(std::string port, int baudRate) override;
+    int WriteSerialValueF(std::string name, double value) override;
+    int SendUdpValueI(std::string name, int value) override;
+    int SendUdpValueF(std::string name, float value) override;
+    int SendUdpText(std::string text) override;
+    int TorqueMove(int torque, int value, int stopTime) override;
+    int SetGearIn() override;
+    int SetGearRatio(int denominator, int numerator, int value) override;
+    int SetGearMaster(OrvAxis* master) override;
+    int GetReservedValue(double& value) override;
+    int GetReservedValue2(double& value) override;
+    int HomeProc1() override;
+    int HomeProc2() override;
+    int HomeProc4() override;
+    int HomeProc5() override;
+    int HomeProc6() override;
+    int HomeProc7() override;
+    bool IsHomeSensorOn() override;  // false: no home input
+
+protected:
+    // ---- Record -----------------------------------------------------------------------------
+    // Binds the record (the facade's copy, alive as long as the axis); 1 for a null record.
+    int BindRecord(AxisData* pRecord);
+    bool IsBound() const { return m_pAxisData != nullptr; }
+    AxisData* Record() const { return m_pAxisData; }
+    // The kind word that GetAxisType returns: 0 from construction, and nothing changes it.
+    int AxisTypeWord() const { return m_nAxisType; }
+    // The record's ControlAxisData part (servo and stepper records), null when it has none.
+    ControlAxisData* ControlRecord() const;
+    // 1 before Init, 14 when the record has no ControlAxisData (or StepAxisData) part, else 0.
+    int RequireControl(ControlAxisData*& pControl) const;
+    int RequireStep(StepAxisData*& pStep) const;
+
+    // ---- Guards, each 0 when the operation may go on ------------------------------------------
+    int GuardBound() const;  // 1 before Init: no record
+    // The record's AxisType must be 0 (servo) or 2 (stepper): 1 before Init, else 14.
+    int GuardRecordKind() const;
+    // The kind word must be neither 1 nor 3; nRefusal is 14, or 5 / 1 where a back-end says so.
+    int GuardAxisWord(int nRefusal = ErrAxisType) const;
+    int GuardHomed();  // 9 unless IsHomed()
+    // MoveMode must be 0 (point-to-point), or also 1 (jog) with bAllowJog: else 3.
+    int GuardMoveMode(bool bAllowJog = false) const;
+    int GuardJogMode() const;                                        // MoveMode must be 1: else 3
+    int GuardSoftLimitCheckOn() const;                               // 8 while SoftLimitCheck is clear
+    static int RequireFinite(std::initializer_list<double> values);  // 1 for NaN or infinity
+
+    // ---- Units --------------------------------------------------------------------------------
+    // User units to counts: (value - InitialPosition) x PosScaleFactor with the origin on a
+    // servo or stepper record, value x PosScaleFactor otherwise (forcers have no origin). A product
+    // within 1e-9 (relative) of a whole number is that number; then it is truncated toward zero and
+    // saturated to the int range (NaN gives 0). The body of every back-end's ToPulse.
+    int UnitsToPulse(double dValue, bool bWithOrigin) const;
+    // Counts to user units: counts / PosScaleFactor, plus InitialPosition with the origin on a
+    // servo or stepper record. A scale of 0.0 gives infinity or NaN. The body of FromPulse.
+    double PulseToUnits(double dCounts, bool bWithOrigin) const;
+    // As UnitsToPulse, for values a vendor takes as 32-bit counts (positions, GTS values): 1 before
+    // Init, for a non-finite value or product, or for counts outside the int range (INT_MIN and
+    // INT_MAX themselves pass); nCounts is written only on 0.
+    int CheckedToPulse(double dValue, bool bWithOrigin, int& nCounts) const;
+    // As PulseToUnits, for values handed to a caller: 1 before Init or for a non-finite result.
+    int CheckedFromPulse(double dCounts, bool bWithOrigin, double& dValue) const;
+    // For values a vendor takes as doubles (the ACS and APS profile registers): the count product in
+    // double, with no 32-bit range limit, so a large maximum times a large PosScaleFactor still
+    // reaches the controller. Whole: snapped and truncated toward zero as CheckedToPulse; Exact: as
+    // computed. 1 before Init or for a non-finite value or product; dCounts is written only on 0.
+    enum class CountForm { Whole, Exact };
+    int CheckedToCounts(double dValue, bool bWithOrigin, CountForm eForm, double& dCounts) const;
+    // The count rule on a product already in counts (the GTS ratio move sends its argument as
+    // counts): snapped, truncated, 1 outside the int range or for a non-finite product.
+    static int CountsFromProduct(double dProduct, int& nCounts);
+    static int SaturatedCounts(double dProduct);
+
+    // ---- Maxima -------------------------------------------------------------------------------
+    // The record field pMax: 1 before Init, nWordRefusal while the kind word is 1 or 3, 14 without
+    // a ControlAxisData part (dValue untouched).
+    int ReadMaximum(double ControlAxisData::*pMax, int nWordRefusal, double& dValue) const;
+
+    // ---- Ratio forms --------------------------------------------------------------------------
+    // dValue = dRatio x the record field pMax (&ControlAxisData::MaximumVelocity and so on):
+    // 1 before Init or for a non-finite ratio or result, 14 without a ControlAxisData part.
+    int RatioOfMax(double dRatio, double ControlAxisData::*pMax, double& dValue) const;
+    // The profile of a ratio move: SetTargetVelR(r), SetTargetAccDecR(r^2, r^2), SetTargetJerkR(r^3)
+    // (virtual calls, powers through std::pow(double, int)); the first non-zero result ends it. A
+    // plain move passes 1.0. pFailedStep, when given, receives 0, 1 or 2 for the failing setter.
+    int ApplyRatioProfile(double dRatio, int* pFailedStep = nullptr);
+
+    // ---- Moves --------------------------------------------------------------------------------
+    struct AbsMoveRules {
+        bool bAllowJogMode = false;        // GTS: move mode 1 is accepted as well as 0
+        bool bPerDirectionEnables = true;  // ACS, APS: each side only while its enable is set
+        bool bRecordLimitFlags = true;     // ACS, APS: PosSoftLimit / NegSoftLimit follow the test
+    };
+    // Guards of the absolute moves, in this order: 1 before Init, 9 not homed, 14 kind word 1 or 3,
+    // 3 move mode, 1 non-finite target, then TestSoftLimits. Converting the target is the
+    // back-end's next step (CheckedToPulse with or without origin), before the profile is set.
+    int CheckAbsMove(double dPos, const AbsMoveRules& rules);
+    int CheckAbsMove(double dPos) { return CheckAbsMove(dPos, AbsMoveRules{}); }
+    // The software-limit test, only while SoftLimitCheck is set, tol = PositionTolerance / 20:
+    // above PosCmdLimit + tol gives 13, then below NegCmdLimit - tol gives 12; strict, so a target
+    // on a widened limit passes. 14 without a ControlAxisData part, 1 for non-finite limits. With
+    // bRecordLimitFlags a side's flag is cleared whenever its test does not refuse, also while its
+    // enable or the check is off: a flag left from a refused move would be a false status lamp.
+    int TestSoftLimits(double dTarget, const AbsMoveRules& rules);
+
+    struct RelMoveRules {
+        bool bRequireSoftLimitCheck = true;  // 8 while checking is off (ACS, GTS)
+        bool bTestLimits = true;             // the limit test on start + dist (ACS)
+        AbsMoveRules limits;
+    };
+    // Guards of the relative moves: 1 before Init, 3 unless move mode 0, 8 (when asked), 1 for a
+    // non-finite distance, then dStart = GetEncPos (its code) and dTarget = dStart + dDist, and the
+    // limit test on dTarget when asked.
+    int PrepareRelMove(double dDist, const RelMoveRules& rules, double& dStart, double& dTarget);
+    // State after the controller accepted a move: Moving set, TargetPos = dTargetPos.
+    void MarkMoveStarted(double dTargetPos);
+    // Stores the mode first, then 3 when it lies outside 0..7 taken as unsigned; the value stays.
+    int StoreMoveMode(int nMode);
+    // on: SetMoveMode(0), true; off: SetMoveMode(5), false (virtual calls; their results unused).
+    bool SwitchPTPMode(bool bOn);
+
+    // ---- Waits --------------------------------------------------------------------------------
+    enum class OnTimeout {
+        StopAxis,    // Stop(1) (result unused), Moving cleared (ACS, APS)
+        KeepMoving,  // nothing stopped (GTS)
+    };
+    // 1 for a time-out that is not finite: infinity would wait forever, NaN would mean no wait.
+    // Every waiting operation tests it before anything moves.
+    static int CheckTimeout(double dTimeoutMs) { return RequireFinite({dTimeoutMs}); }
+    // What WaitCheckPosition needs, tested before the move is commanded: with dTimeoutMs above 0,
+    // 14 without a ControlAxisData part, 1 for a non-finite centre or PositionTolerance.
+    int CheckWaitWindow(double dCentre, double dTimeoutMs) const;
+
+    // Marks one waiting operation of this axis, from its start until it returns: a move with a
+    // time-out above 0, GoHome, a homing procedure. While one is open, a Stop or ServoOff made on
+    // another thread (InterruptWait) makes WaitInterrupted true, and the waits below end at their
+    // next poll with the time-out's ending (15). Scopes nest on the waiting thread; a request made
+    // while none is open is forgotten.
+    class WaitScope {
+    public:
+        explicit WaitScope(AxisBase& axis, bool bActive = true);
+        ~WaitScope();
+        WaitScope(const WaitScope&) = delete;
+        WaitScope& operator=(const WaitScope&) = delete;
+
+    private:
+        AxisBase& m_axis;
+        bool m_bActive;
+    };
+    // Called first by every back-end's Stop and ServoOff, whatever their result: ends a wait that
+    // another thread runs on this axis. Calls from the waiting thread itself end nothing.
+    void InterruptWait();
+    bool WaitInterrupted() const { return m_bWaitInterrupted.load(std::memory_order_acquire); }
+    // A pause inside a waiting operation (homing steps): sleeps on orv::clock(), then 15 when the
+    // wait was interrupted meanwhile, else 0.
+    int PauseInWait(int64_t nMs);
+
+    // With dTimeoutMs above 0 polls IsArrival back to back until it is true (0), the whole
+    // milliseconds elapsed on orv::clock() reach dTimeoutMs, or the wait is interrupted (15, then
+    // the time-out action); otherwise returns 0 at once.
+    int WaitArrival(double dTimeoutMs, OnTimeout eOnTimeout);
+    // With dTimeoutMs above 0 polls GetEncPos until |feedback - dCentre| <= PositionTolerance (read
+    // once; both ends included). A failing read ends the wait with its code, the axis not stopped.
+    // 1 for a non-finite centre or tolerance, 14 without a ControlAxisData part (CheckWaitWindow).
+    int WaitCheckPosition(double dCentre, double dTimeoutMs, OnTimeout eOnTimeout);
+    // The end of a wait that ran out or was interrupted: the time-out action, then 15.
+    int TimedOut(OnTimeout eOnTimeout);
+
+    // ---- Tolerance ----------------------------------------------------------------------------
+    // SetTolerance: record kind (14); PositionTolerance = tolerance; a settling time other than 0.0
+    // goes into a stepper record's SettlingTime, and gives 14 on other records after the tolerance
+    // is stored. Non-finite values: 1.
+    int StoreTolerance(double dTolerance, double dSettlingTime);
+    // GetTolerance: PositionTolerance, and SettlingTime for stepper records (left untouched else);
+    // 14 for records of another kind.
+    int ReadTolerance(double& dTolerance, double& dSettlingTime) const;
+
+    // ---- State, each under the state mutex for the copy or update alone -----------------------
+    AxisStatus StatusSnapshot() const;
+    AxisHomeStatus HomeSnapshot() const;
+    TargetProfile TargetSnapshot() const;
+    AxisReservedFlags ReservedSnapshot() const;
+    bool StatusFlag(bool AxisStatus::*pFlag) const;
+    void SetStatusFlag(bool AxisStatus::*pFlag, bool bValue);
+    int MoveModeValue() const;
+    double TargetValue(double TargetProfile::*pValue) const;
+    void SetTargetValue(double TargetProfile::*pValue, double dValue);
+    // fn(record&) runs under the mutex: plain field updates only, never a call that can block.
+    template <class Fn>
+    void UpdateStatus(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        fn(m_Status);
+    }
+    template <class Fn>
+    void UpdateHome(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        fn(m_HomeStatus);
+    }
+    template <class Fn>
+    void UpdateTarget(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        fn(m_TargetProfile);
+    }
+
+    // ---- Life cycle ---------------------------------------------------------------------------
+    struct ShutdownResult {
+        bool bBound = false;  // false: no record, so no hardware call was made
+        int nStop = 0;
+        int nServoOff = 0;
+    };
+    // For the most-derived destructor (the base's own makes no virtual call): Stop(1), then
+    // ServoOff(), on a bound axis only.
+    ShutdownResult ShutdownAxis();
+
+private:
+    // Tests reach the kind word to exercise the guards that read it; the library never writes it.
+    friend struct AxisTypeWordTestAccess;
+    int& AxisTypeWordRef() { return m_nAxisType; }
+
+    mutable std::mutex m_StateMutex;
+
+    // The running wait, for InterruptWait: its thread and nesting depth under m_WaitMutex.
+    std::mutex m_WaitMutex;
+    std::thread::id m_WaitThread;
+    int m_nWaitDepth = 0;
+    std::atomic<bool> m_bWaitInterrupted{false};
+};

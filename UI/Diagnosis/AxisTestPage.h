@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QFuture>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class OrvAxis;
+class QLabel;
+class QLCDNumber;
+class QTimer;
+
+namespace Ui {
+class AxisTestPageClass;
+}
+
+// Test window of one axis: live position, torque and status lamps, refreshed every 50 ms while
+// shown, and the buttons that enable, clear, jog, stop, home and run relative and back-and-forth
+// moves. Homing and the two moves run as tasks on Qt's global thread pool so that the GUI thread
+// never blocks on them; every outcome is a trace line on the "orvix.ui" debug category.
+//
+// At most one task drives the axis at a time. Stop and Disable cancel the running task; the
+// destructor cancels every task and waits for each, so no task outlives the window.
+class AxisTestPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // axis: not owned, must outlive the window.
+    AxisTestPage(OrvAxis* axis, QWidget* parent = nullptr);
+    ~AxisTestPage() override;
+
+    // Refreshes the display, resets the move type to "JOG" and presets the velocity from the
+    // axis's record (its maximum velocity; 0 for a forcer).
+    void initPage();
+    // Reads status, position and torque and paints the lamps and the two displays.
+    void updateAxisStatus();
+
+private:
+    friend class AxisTestPageProbe;  // tests read the task map and the values tasks use
+
+    // One started task. Its future's cancel state is the task's own cancel flag; started and
+    // done are written under m_taskMutex.
+    struct Task {
+        QString strKey;
+        QFuture<void> future;
+        bool bStarted = false;
+        bool bDone = false;
+    };
+    using TaskPtr = std::shared_ptr<Task>;
+
+    void connectHandlers();
+    void onVelocityChanged(double dVel);
+    void onClearFault();
+    void onStop();
+    void onServoOn();
+    void onDisable();
+    void onJogPressed(bool bForward);
+    void onJogReleased();
+
+    // Starts fn on the global pool under strKey, unless another task of the window still runs.
+    // fn receives the task's own record; it calls beginTask first and finishTask last.
+    void startTask(const QString& strKey, std::function<void(const TaskPtr&)> fn);
+    // Under the task mutex: false when the task was cancelled before it began (it must end).
+    bool beginTask(const TaskPtr& pTask);
+    // Under the task mutex: marks the task done and its entry cancelled.
+    void finishTask(const TaskPtr& pTask);
+    void cancelAllLocked();
+    bool anotherTaskRunningLocked() const;
+
+    void runHome(const TaskPtr& pTask);
+    void runRelMove(const TaskPtr& pTask, double dDist);
+    void runBackForth(const TaskPtr& pTask);
+    // One leg of the back-and-forth move; false when the task must end.
+    bool runLeg(const TaskPtr& pTask, const std::atomic<double>& dPos);
+
+    void paintLamp(QLabel* pLamp, bool bOn);
+    void showValue(QLCDNumber* pDisplay, QString& strShown, int nRet, double dValue);
+
+    std::unique_ptr<Ui::AxisTestPageClass> ui;
+    OrvAxis* m_pAxis;
+    QTimer* m_pTimer = nullptr;
+    double m_dVel = 0.0;
+    // NaN while the axis reports no usable maximum velocity: back-and-forth then makes no move.
+    std::atomic<double> m_dRatio{0.0};
+    QMap<QString, QFuture<void>> m_mapTask;
+    std::atomic<double> m_dPos1{0.0};
+    std::atomic<double> m_dPos2{0.0};
+
+    std::mutex m_taskMutex;           // guards m_mapTask and m_vecTasks
+    std::vector<TaskPtr> m_vecTasks;  // every started task until it has finished
+    QString m_strPosShown;            // the texts last handed to the two displays
+    QString m_strTorqueShown;
+};

@@ -1,0 +1,3 @@
+#include "UI/UiTrace.h"
+
+Q_LOGGING_CATEGORY(lcOrvixUi, "orvix.ui")

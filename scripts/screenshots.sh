@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Saves PNGs of the windows on simulated axes, drawn under Xvfb as a person would see them.
+#   scripts/screenshots.sh [output folder]      (default: <build>/screenshots)
+# BUILD_DIR chooses the build folder (default: build); JOBS the build's parallel jobs (default: 6).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+out=${1:-$build/screenshots}
+
+"$root/scripts/deps.sh"
+# The window texts are Chinese: without a font that has the glyphs they would be drawn as boxes.
+if [ -z "$(fc-list :lang=zh)" ]; then
+  echo "screenshots.sh: no Chinese font found (fc-list :lang=zh is empty)" >&2
+  exit 1
+fi
+
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target ui_screenshots -- -j"${JOBS:-6}"
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x400x24" "$build/tests/ui/ui_screenshots" "$out"
+echo "screenshots.sh: PNGs saved under $out"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+
+#include <mutex>
+
+#include "UI/Diagnosis/AxisTestPage.h"
+
+// What the window tests read of the window's inner state: the task map and the values the tasks
+// use. The texts handed to the displays stand in for what a QLCDNumber cannot give back.
+class AxisTestPageProbe {
+public:
+    explicit AxisTestPageProbe(AxisTestPage& page) : m_page(page) {}
+
+    QStringList taskKeys() const {
+        std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
+        return m_page.m_mapTask.keys();
+    }
+    bool entryCanceled(const QString& strKey) const {
+        std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
+        return m_page.m_mapTask.value(strKey).isCanceled();
+    }
+    // Waits until every task the window started has finished.
+    void waitForTasks() const {
+        std::vector<AxisTestPage::TaskPtr> vecTasks;
+        {
+            std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
+            vecTasks = m_page.m_vecTasks;
+        }
+        for (const auto& pTask : vecTasks) pTask->future.waitForFinished();
+    }
+    QString positionText() const { return m_page.m_strPosShown; }
+    QString torqueText() const { return m_page.m_strTorqueShown; }
+    double vel() const { return m_page.m_dVel; }
+    double ratio() const { return m_page.m_dRatio; }
+    double pos1() const { return m_page.m_dPos1; }
+    double pos2() const { return m_page.m_dPos2; }
+
+private:
+    AxisTestPage& m_page;
+};
