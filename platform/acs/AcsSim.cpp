@@ -90,6 +90,15 @@ int32_t setRegister(const char* name, const void* handle, int32_t axis, double v
                      });
 }
 
+// A register that only holds its value: the motion in progress keeps the profile it started with.
+int32_t storeRegister(const char* name, const void* handle, int32_t axis, double value,
+                      double Axis::*pRegister) {
+    return setRegister(name, handle, axis, value, [&](Axis& a, int64_t) {
+        a.*pRegister = value;
+        return kOk;
+    });
+}
+
 // The calls of shape (handle, axis, out, wait) that read one value of an axis.
 template <typename T, typename Get>
 int32_t readAxis(const char* name, const void* handle, int32_t axis, T* out, Get&& get) {
@@ -236,38 +245,23 @@ int32_t acsc_GetLastError(void) {
 // --- registers and positions ------------------------------------------------------------------
 
 int32_t acsc_SetAcceleration(AcscHandle handle, int32_t axis, double value, AcscWait*) {
-    return setRegister("acsc_SetAcceleration", handle, axis, value, [&](Axis& a, int64_t) {
-        a.acceleration = value;
-        return kOk;
-    });
+    return storeRegister("acsc_SetAcceleration", handle, axis, value, &Axis::acceleration);
 }
 
 int32_t acsc_SetDeceleration(AcscHandle handle, int32_t axis, double value, AcscWait*) {
-    return setRegister("acsc_SetDeceleration", handle, axis, value, [&](Axis& a, int64_t) {
-        a.deceleration = value;
-        return kOk;
-    });
+    return storeRegister("acsc_SetDeceleration", handle, axis, value, &Axis::deceleration);
 }
 
 int32_t acsc_SetKillDeceleration(AcscHandle handle, int32_t axis, double value, AcscWait*) {
-    return setRegister("acsc_SetKillDeceleration", handle, axis, value, [&](Axis& a, int64_t) {
-        a.killDeceleration = value;
-        return kOk;
-    });
+    return storeRegister("acsc_SetKillDeceleration", handle, axis, value, &Axis::killDeceleration);
 }
 
 int32_t acsc_SetJerk(AcscHandle handle, int32_t axis, double value, AcscWait*) {
-    return setRegister("acsc_SetJerk", handle, axis, value, [&](Axis& a, int64_t) {
-        a.jerk = value;
-        return kOk;
-    });
+    return storeRegister("acsc_SetJerk", handle, axis, value, &Axis::jerk);
 }
 
 int32_t acsc_SetVelocity(AcscHandle handle, int32_t axis, double value, AcscWait*) {
-    return setRegister("acsc_SetVelocity", handle, axis, value, [&](Axis& a, int64_t) {
-        a.velocity = value;
-        return kOk;
-    });
+    return storeRegister("acsc_SetVelocity", handle, axis, value, &Axis::velocity);
 }
 
 int32_t acsc_SetVelocityImm(AcscHandle handle, int32_t axis, double value, AcscWait*) {
