@@ -209,6 +209,11 @@ void setEnabled(int controller, int axis, bool on) {
     withAxis(controller, axis, [&](Axis& a, int64_t now) { a.motion.setEnabled(now, on); });
 }
 
+void setFeedbackLag(int controller, int axis, double timeConstantMs) {
+    withAxis(controller, axis,
+             [&](Axis& a, int64_t now) { a.motion.setFeedbackLag(now, timeConstantMs * 1000.0); });
+}
+
 void setPositions(int controller, int axis, double referencePos, double feedbackPos) {
     withAxis(controller, axis, [&](Axis& a, int64_t now) {
         if (a.motion.setCommandPosition(now, referencePos) == orv::sim::MotionResult::Ok) {

@@ -28,7 +28,9 @@
 //   the deceleration, acsc_Kill at the kill deceleration (at once while it is 0), acsc_Disable at
 //   once. acsc_SetVelocityImm sets the velocity register and re-plans a running move or jog.
 // - acsc_SetRPosition is refused while the axis moves (ACSC_CTRL_MOVING); acsc_SetFPosition is
-//   allowed at any time (it offsets the feedback). The feedback reads whole counts.
+//   allowed at any time (it offsets the feedback). The feedback reads whole counts; it is the
+//   reference itself unless setFeedbackLag gives the axis a lag: then it trails the reference
+//   (first order), its velocity the lagged one, while the motor state follows the reference.
 // - Motor state: ACSC_MOTOR_ENABLED, and ACSC_MOTOR_MOVING while the reference profile runs;
 //   axis state: ACSC_AXIS_ENABLED while the drive is on. Velocities read back in counts per ms.
 // - Buffers 0..kBufferCount-1 hold scripted programs (below). A buffer without a program, or one
@@ -121,6 +123,9 @@ struct AxisState {
 };
 // The state of an axis now; reads orv::clock() once.
 AxisState axisState(int controller, int axis);
+// Feedback lag of an axis: the feedback follows the reference with this time constant; 0 (the
+// start state) makes it exact again. Motion goes on as it was; the reading does not jump.
+void setFeedbackLag(int controller, int axis, double timeConstantMs);
 // Drive and positions set from outside (the drive switched at the machine, a position reached by
 // hand); positions are refused while the axis moves.
 void setEnabled(int controller, int axis, bool on);
