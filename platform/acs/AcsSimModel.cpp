@@ -2,6 +2,7 @@
 
 #include "platform/acs/AcsSimModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::acssim::detail {

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -131,7 +130,7 @@ TEST_F(AcsAxisHomingTest, AStopFromAnotherThreadEndsTheWaitAndStopsTheProgram) {
     Load(HomingEnd::Never);
     std::atomic<int> nResult{-1};
     std::thread homing([&] { nResult = axis.GoHome(1e9); });
-    while (acssim::journal().count("acsc_ReadInteger") == 0) std::this_thread::yield();
+    while (nResult == -1 && acssim::journal().count("acsc_ReadInteger") == 0) std::this_thread::yield();
     EXPECT_EQ(axis.Stop(0), 0);
     homing.join();
     EXPECT_EQ(nResult.load(), ErrTimeout);
