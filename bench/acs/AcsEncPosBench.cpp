@@ -8,7 +8,8 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/ACS/ACSAxis.h"
 #include "MotionFunction/ACS/ACSCard.h"
-#include "bench/support/RatioBench.h"
+#include "bench/InterleavedArgs.h"
+#include "bench/RatioReporter.h"
 #include "platform/acs/AcsSimControl.h"
 #include "platform/acs/acsc.h"
 
@@ -52,7 +53,8 @@ BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!orvbench::InitializeInterleaved(argc, argv)) return 1;
+    InterleavedArgs args(argc, argv);
+    if (!args.ok()) return 1;
 
     acssim::reset();
     acssim::installController(0, "10.0.0.100", 701);
@@ -76,7 +78,7 @@ int main(int argc, char** argv) {
     if (axis.Init(&record, card.GetHandle()) != 0) return 1;
     g_pAxis = &axis;
 
-    orvbench::RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
+    RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

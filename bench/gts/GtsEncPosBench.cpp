@@ -7,7 +7,8 @@
 
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
-#include "bench/support/RatioBench.h"
+#include "bench/InterleavedArgs.h"
+#include "bench/RatioReporter.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -50,7 +51,8 @@ BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!orvbench::InitializeInterleaved(argc, argv)) return 1;
+    InterleavedArgs args(argc, argv);
+    if (!args.ok()) return 1;
 
     gtssim::reset();
     gtssim::installCard(kCard);
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     if (axis.Init(&record, nullptr) != 0) return 1;
     g_pAxis = &axis;
 
-    orvbench::RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
+    RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

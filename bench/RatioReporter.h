@@ -8,23 +8,8 @@
 #include <utility>
 #include <vector>
 
-// What the side-by-side benchmarks share: interleaved repetitions and the ratio of two
-// benchmarks' median times, printed for every argument set.
-namespace orvbench {
-
-// benchmark::Initialize with random interleaving turned on, so that a slow spell of the machine
-// hits both sides alike. False when an argument is not understood.
-inline bool InitializeInterleaved(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string strInterleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, strInterleave.data());
-    int nArgs = static_cast<int>(args.size());
-    benchmark::Initialize(&nArgs, args.data());
-    return !benchmark::ReportUnrecognizedArguments(nArgs, args.data());
-}
-
 // The console output, and the median time of each benchmark and argument kept for the ratio
-// strMeasured / strBaseline, printed as "<label> (<args>): <ratio>".
+// strMeasured / strBaseline of a side-by-side benchmark, printed as "<label> (<args>): <ratio>".
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter(std::string strLabel, std::string strMeasured, std::string strBaseline)
@@ -57,5 +42,3 @@ private:
     std::string m_strBaseline;
     std::map<std::string, std::map<std::string, double>> m_times;
 };
-
-}  // namespace orvbench
