@@ -37,9 +37,9 @@ constexpr int32_t ACSC_NO_INDEX = -1;
 
 // Failure codes of the simulator (acsc_GetLastError). Codes below 3000 come from the controller,
 // the others from the library itself.
-constexpr int32_t ACSC_CTRL_MOTOR_DISABLED = 3021;  // a motion command on an axis whose drive is off
-constexpr int32_t ACSC_CTRL_BAD_PROFILE = 3022;  // a move with a velocity, acceleration or deceleration of 0
-constexpr int32_t ACSC_CTRL_MOVING = 3023;       // refused while the axis moves (reference position)
+constexpr int32_t ACSC_CTRL_MOTOR_DISABLED = 2021;  // a motion command on an axis whose drive is off
+constexpr int32_t ACSC_CTRL_BAD_PROFILE = 2022;  // a move with a velocity, acceleration or deceleration of 0
+constexpr int32_t ACSC_CTRL_MOVING = 2023;       // refused while the axis moves (reference position)
 constexpr int32_t ACSC_CTRL_BAD_VALUE = 2016;    // a value out of range: negative or not finite
 constexpr int32_t ACSC_CTRL_BAD_AXIS = 2017;     // no such axis on the controller
 constexpr int32_t ACSC_CTRL_BUFFER_RUNNING = 2031;  // the buffer's program is running already

@@ -129,7 +129,7 @@ TEST_F(AcsAxisSettingsTest, SetPosStopsAtTheFirstFailingPositionWrite) {
     EXPECT_EQ(axis.ZeroPos(), ACSC_CTRL_MOVING);
     EXPECT_EQ(log.texts(),
               (std::vector<std::string>{"ErrorId(2016) ACSAxis Fail to Set Actual Position AX",
-                                        "ErrorId(3023) ACSAxis Fail to Set Profile Position 0 AX"}));
+                                        "ErrorId(2023) ACSAxis Fail to Set Profile Position 0 AX"}));
 }
 
 TEST_F(AcsAxisSettingsTest, RecordValuesAreRefusedWithALogWhereTheKindDoesNotFit) {
