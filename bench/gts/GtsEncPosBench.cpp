@@ -7,7 +7,8 @@
 
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
-#include "bench/support/AxisReadBench.h"
+#include "bench/InterleavedArgs.h"
+#include "bench/RatioReporter.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -19,22 +20,39 @@ constexpr int16_t kAxisNo = 1;
 
 OrvAxis* g_pAxis = nullptr;
 
+void SetUpJournal(const benchmark::State& state) {
+    gtssim::journal().clear();
+    gtssim::journal().setEnabled(state.range(0) != 0);
+}
+
 void BM_DirectGetEncPos(benchmark::State& state) {
-    orvbench::SetUpJournal(gtssim::journal(), state);
-    orvbench::LoopDirectRead(state,
-                             [](double* pPos) { return GT_GetEncPos(kCard, kAxisNo, pPos, 1, nullptr); });
+    SetUpJournal(state);
+    double dPos = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GT_GetEncPos(kCard, kAxisNo, &dPos, 1, nullptr));
+        benchmark::DoNotOptimize(dPos);
+    }
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    orvbench::SetUpJournal(gtssim::journal(), state);
-    orvbench::LoopAxisGetEncPos(state, g_pAxis);
+    SetUpJournal(state);
+    OrvAxis* pAxis = g_pAxis;
+    benchmark::DoNotOptimize(pAxis);
+    double dPos = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
+        benchmark::DoNotOptimize(dPos);
+    }
 }
+
+BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    orvbench::RegisterEncPosPair(BM_DirectGetEncPos, BM_AxisGetEncPos);
-    if (!orvbench::InitializeInterleaved(argc, argv)) return 1;
+    InterleavedArgs args(argc, argv);
+    if (!args.ok()) return 1;
 
     gtssim::reset();
     gtssim::installCard(kCard);
@@ -53,7 +71,7 @@ int main(int argc, char** argv) {
     if (axis.Init(&record, nullptr) != 0) return 1;
     g_pAxis = &axis;
 
-    orvbench::RatioReporter reporter("GetEncPos", "BM_DirectGetEncPos", "BM_AxisGetEncPos");
+    RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();
