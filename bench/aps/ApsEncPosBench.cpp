@@ -8,6 +8,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/APS/APSAxis.h"
 #include "MotionFunction/APS/APSCard.h"
+#include "bench/AxisReadBench.h"
 #include "bench/InterleavedArgs.h"
 #include "bench/RatioReporter.h"
 #include "platform/aps/ApsSimControl.h"
@@ -22,29 +23,12 @@ constexpr int32_t kAxisNo = 1;
 
 OrvAxis* g_pAxis = nullptr;
 
-void SetUpJournal(const benchmark::State& state) {
-    apssim::journal().clear();
-    apssim::journal().setEnabled(state.range(0) != 0);
-}
-
 void BM_DirectGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(APS_get_position_f(kAxisNo, &dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunDirectRead(state, apssim::journal(), [](double* pPos) { return APS_get_position_f(kAxisNo, pPos); });
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    OrvAxis* pAxis = g_pAxis;
-    benchmark::DoNotOptimize(pAxis);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunAxisGetEncPos(state, apssim::journal(), g_pAxis);
 }
 
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
