@@ -19,6 +19,8 @@ const std::string kCoordName = "BondHeadXY";
 constexpr double kLineRatio = 1.0;  // the line moves run at the axes' full maxima
 
 constexpr const char* kAxisLetters[] = {"X", "Y", "Z"};
+constexpr const char* kMissingAxisTraces[] = {
+    "Missing the X Axis of the Coord", "Missing the Y Axis of the Coord", "Missing the Z Axis of the Coord"};
 
 }  // namespace
 
@@ -97,7 +99,7 @@ void CoordTest::runLine(int nDims) {
     for (int k = 0; k < nDims; ++k) {
         axes[k] = pCoord->GetAxis(k);
         if (!axes[k]) {
-            qCDebug(lcOrvixUi) << QStringLiteral("Missing the %1 Axis of the Coord").arg(kAxisLetters[k]);
+            qCDebug(lcOrvixUi) << kMissingAxisTraces[k];
             return;
         }
     }
