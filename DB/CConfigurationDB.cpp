@@ -2,11 +2,10 @@
 
 #include "DB/SQLiteWrapper.h"
 
-CConfigurationDB::CConfigurationDB() : m_pDB(new CSQLiteDB), m_bOpen(false) {}
+CConfigurationDB::CConfigurationDB() : m_pDB(std::make_unique<CSQLiteDB>()), m_bOpen(false) {}
 
-CConfigurationDB::~CConfigurationDB() {
-    delete m_pDB;
-}
+// Here, where CSQLiteDB is complete.
+CConfigurationDB::~CConfigurationDB() = default;
 
 bool CConfigurationDB::Open(std::string strPath) {
     try {
@@ -20,5 +19,7 @@ bool CConfigurationDB::Open(std::string strPath) {
 }
 
 void CConfigurationDB::Close() {
-    if (m_bOpen) m_pDB->close();
+    if (!m_bOpen) return;
+    m_pDB->close();
+    m_bOpen = false;
 }

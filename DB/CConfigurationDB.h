@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class CSQLiteDB;
@@ -13,13 +14,14 @@ public:
 
     // Opens the file (SQLite creates a missing one); false when SQLite refuses it.
     bool Open(std::string strPath);
+    // Closes the connection and clears the open flag, so a second Close does nothing.
     void Close();
 
 protected:
     CConfigurationDB();
     ~CConfigurationDB();
 
-    CSQLiteDB* m_pDB;
+    std::unique_ptr<CSQLiteDB> m_pDB;
     std::string m_strPath;  // path of the last successful Open
     bool m_bOpen;
 };

@@ -327,6 +327,30 @@ TEST_F(AxisDatabaseRead, ReadersFailBeforeOpenAndAfterClose) {
     EXPECT_EQ(vAxes.size(), 3u);
 }
 
+// The open flag is protected; a derived probe reads it.
+class OpenFlagProbe : public CAxisConfigurationDB {
+public:
+    bool isOpen() const { return m_bOpen; }
+};
+
+TEST_F(AxisDatabaseRead, TheOpenFlagFollowsTheConnection) {
+    cfgtest::makeAxisDb();
+    OpenFlagProbe db;
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_TRUE(db.Open(kAxisDb));
+    EXPECT_TRUE(db.isOpen());
+    db.Close();
+    EXPECT_FALSE(db.isOpen());  // a closed connection is not reported open
+    db.Close();
+    EXPECT_FALSE(db.isOpen());
+
+    ASSERT_TRUE(db.Open(kAxisDb));
+    EXPECT_FALSE(db.Open("no/such/folder/AxisConfiguration.db"));
+    EXPECT_FALSE(db.isOpen());
+    std::vector<CardData> vCards;
+    EXPECT_FALSE(db.GetCardList(vCards));  // the failed open left no connection behind
+}
+
 TEST_F(AxisDatabaseRead, OpenFailsWithoutFolderAndCreatesAMissingFile) {
     EXPECT_FALSE(m_db.Open("no/such/folder/AxisConfiguration.db"));
     std::vector<CardData> vCards;

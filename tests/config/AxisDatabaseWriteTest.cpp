@@ -294,13 +294,19 @@ TEST_F(AxisDatabaseWrite, ReadsByIdFillTheRecordAndSetItsAxisType) {
     EXPECT_EQ(stepper.HomingDir2, 128);
     EXPECT_EQ(stepper.SettlingTime, 147.5);
 
-    // No such row: true, record untouched. A negative id reads the first row.
-    ServoAxisData untouched;
-    untouched.ID = -5;
-    untouched.AxisType = 9;
-    EXPECT_TRUE(m_db.GetServoAxis(999, untouched));
-    EXPECT_EQ(untouched.ID, -5);
-    EXPECT_EQ(untouched.AxisType, 9);
+    // No such row: true, record untouched. 0 is an ID like any other (the table has no row 0),
+    // not the "every row" of a negative id, which reads the first row.
+    for (int nId : {999, 0}) {
+        SCOPED_TRACE(nId);
+        ServoAxisData untouched;
+        untouched.ID = -5;
+        untouched.Name = "kept";
+        untouched.AxisType = 9;
+        EXPECT_TRUE(m_db.GetServoAxis(nId, untouched));
+        EXPECT_EQ(untouched.ID, -5);
+        EXPECT_EQ(untouched.Name, "kept");
+        EXPECT_EQ(untouched.AxisType, 9);
+    }
     ServoAxisData first;
     EXPECT_TRUE(m_db.GetServoAxis(-1, first));
     EXPECT_EQ(first.ID, 101);

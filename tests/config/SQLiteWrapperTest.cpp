@@ -109,6 +109,23 @@ TEST_F(SQLiteWrapperTest, NullValueGivesTheCallersNullValue) {
     EXPECT_EQ(query.fieldValue("Name"), nullptr);
 }
 
+TEST_F(SQLiteWrapperTest, AStoredZeroIsNotTakenForNull) {
+    // Each a value that reads as 0, beside the NULL that must not be confused with it.
+    struct Case {
+        const char* szValue;
+        bool bNull;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"0.0", false}, Case{"-0.0", false}, Case{"'0'", false},
+                          Case{"'abc'", false}, Case{"x''", false}, Case{"NULL", true}}) {
+        SCOPED_TRACE(c.szValue);
+        CSQLiteQuery query = m_db.execQuery((std::string("SELECT ") + c.szValue + " AS V").c_str());
+        ASSERT_FALSE(query.eof());
+        EXPECT_EQ(query.getIntField("V", -7), c.bNull ? -7 : 0);
+        EXPECT_EQ(query.getInt64Field("V", -8), c.bNull ? -8 : 0);
+        EXPECT_EQ(query.getFloatField("V", 9.5), c.bNull ? 9.5 : 0.0);
+    }
+}
+
 TEST_F(SQLiteWrapperTest, UnknownColumnNameGivesWrapperError) {
     CSQLiteQuery query = m_db.execQuery("SELECT * FROM Axes");
     // Names match byte for byte: "ka" and "KA" are not the column "Ka".

@@ -1,4 +1,6 @@
-#include "DB/SQLiteWrapper.h"
+#include "DB/CSQLiteBinary.h"
+
+#include "DB/SQLiteSupport.h"
 
 #include <climits>
 #include <cstdlib>
@@ -16,10 +18,10 @@ constexpr unsigned char kQuote = 39;
 
 unsigned char* allocate(size_t nBytes) {
     if (nBytes > static_cast<size_t>(INT_MAX)) {
-        throw CSQLiteException(CSQLiteException::kWrapperError, "Cannot allocate memory");
+        orvsql::throwWrapError("Cannot allocate memory");
     }
     unsigned char* pBuf = static_cast<unsigned char*>(std::malloc(nBytes));
-    if (pBuf == nullptr) throw CSQLiteException(CSQLiteException::kWrapperError, "Cannot allocate memory");
+    if (pBuf == nullptr) orvsql::throwWrapError("Cannot allocate memory");
     return pBuf;
 }
 
@@ -36,7 +38,7 @@ CSQLiteBinary::~CSQLiteBinary() {
 
 void CSQLiteBinary::setBinary(const unsigned char* pBuf, int nLen) {
     if (nLen < 0 || (nLen > 0 && pBuf == nullptr)) {
-        throw CSQLiteException(SQLITE_MISUSE, sqlite3_errstr(SQLITE_MISUSE));
+        orvsql::throwMisuse();
     }
     size_t nCapacity = encodedCapacity(nLen);
     // Copied before the old buffer goes: the bytes may be this object's own.
@@ -123,11 +125,11 @@ void CSQLiteBinary::encode() {
 void CSQLiteBinary::decode() {
     // Checked whole before anything is overwritten, so a corrupt text stays as it was.
     int nLen = m_nEncodedLen;
-    if (nLen < 1) throw CSQLiteException(CSQLiteException::kWrapperError, "Cannot decode binary");
+    if (nLen < 1) orvsql::throwWrapError("Cannot decode binary");
     for (int i = 1; i < nLen; ++i) {
         if (m_pBuf[i] != kEscape) continue;
         if (i + 1 >= nLen || m_pBuf[i + 1] < 1 || m_pBuf[i + 1] > 3) {
-            throw CSQLiteException(CSQLiteException::kWrapperError, "Cannot decode binary");
+            orvsql::throwWrapError("Cannot decode binary");
         }
         ++i;
     }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "DB/CSQLiteException.h"
+
+#include <sqlite3.h>
+
+// Forward-only result of a query. Returned by value; copying or assigning hands the statement
+// over and leaves the source without one, so a statement is finalized exactly once.
+class CSQLiteQuery {
+public:
+    CSQLiteQuery() = default;
+    // Takes the statement as stepped once; `bOwnVM` false: the statement belongs to a
+    // CSQLiteStatement, which must outlive this query.
+    CSQLiteQuery(sqlite3* pDB, sqlite3_stmt* pVM, bool bEof, bool bOwnVM = true);
+    CSQLiteQuery(CSQLiteQuery& rQuery);
+    CSQLiteQuery(CSQLiteQuery&& rQuery) noexcept;
+    CSQLiteQuery& operator=(CSQLiteQuery& rQuery);
+    CSQLiteQuery& operator=(CSQLiteQuery&& rQuery) noexcept;
+    virtual ~CSQLiteQuery();
+
+    int numFields() const;
+    // Exact, case-sensitive match of the result's column names; searched on every call.
+    int fieldIndex(const char* szField) const;
+    const char* fieldName(int nCol) const;
+    const char* fieldDeclType(int nCol) const;
+    int fieldDataType(int nCol) const;
+
+    // Column text as SQLite converts it; null for NULL.
+    const char* fieldValue(int nField) const;
+    const char* fieldValue(const char* szField) const;
+    bool fieldIsNull(int nField) const;
+    bool fieldIsNull(const char* szField) const;
+
+    // The getters give the null value for NULL. Texts and blobs stay valid until the next
+    // nextRow or finalize.
+    int getIntField(int nField, int nNullValue = 0) const;
+    int getIntField(const char* szField, int nNullValue = 0) const;
+    sqlite3_int64 getInt64Field(int nField, sqlite3_int64 nNullValue = 0) const;
+    sqlite3_int64 getInt64Field(const char* szField, sqlite3_int64 nNullValue = 0) const;
+    double getFloatField(int nField, double dNullValue = 0.0) const;
+    double getFloatField(const char* szField, double dNullValue = 0.0) const;
+    const char* getStringField(int nField, const char* szNullValue = "") const;
+    const char* getStringField(const char* szField, const char* szNullValue = "") const;
+    const unsigned char* getBlobField(int nField, int& nLen) const;
+    const unsigned char* getBlobField(const char* szField, int& nLen) const;
+
+    bool eof() const;
+    // Steps to the next row; at the end it stays there. A failing step releases the statement.
+    void nextRow();
+    void finalize();
+
+private:
+    // Inline: every field read passes these checks.
+    void checkVM() const {
+        if (m_pVM == nullptr) throwNoVM();
+    }
+    // checkVM, and `nField` must name a column of the result.
+    void checkField(int nField) const {
+        checkVM();
+        if (nField < 0 || nField > m_nCols - 1) throwFieldIndex();
+    }
+    [[noreturn]] static void throwNoVM();
+    [[noreturn]] static void throwFieldIndex();
+    sqlite3_value* columnValue(int nField) const;
+    void release() noexcept;
+    void takeOver(CSQLiteQuery& rQuery) noexcept;
+
+    sqlite3* m_pDB = nullptr;
+    sqlite3_stmt* m_pVM = nullptr;
+    bool m_bEof = true;
+    int m_nCols = 0;
+    bool m_bOwnVM = false;
+};
