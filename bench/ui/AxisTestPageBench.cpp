@@ -11,13 +11,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <time.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +23,8 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
-#include "bench/InterleavedArgs.h"
+#include "bench/MedianReporter.h"
+#include "bench/ui/WindowBenchEnv.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -87,48 +86,24 @@ BENCHMARK(BM_RefreshTick)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Console output, and the median real time of each benchmark and argument for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            m_times[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-        }
+void PrintRatios(const MedianReporter& reporter) {
+    const struct {
+        const char* pszTick;
+        const char* pszQueries;
+        const char* pszWhat;
+    } pairs[] = {
+        {"case:0", "case:0", "axis standing"},
+        {"case:1", "case:1", "position changing"},
+        {"case:2", "case:1", "position changing, with the paint"},
+    };
+    for (const auto& pair : pairs) {
+        const double dTick = reporter.median("BM_RefreshTick", pair.pszTick);
+        const double dQueries = reporter.median("BM_AxisQueries", pair.pszQueries);
+        if (dTick <= 0.0 || dQueries <= 0.0) continue;
+        std::printf("refresh tick / three axis queries, %s: %.2f\n", pair.pszWhat, dTick / dQueries);
     }
-
-    void PrintRatios() const {
-        const struct {
-            const char* pszTick;
-            const char* pszQueries;
-            const char* pszWhat;
-        } pairs[] = {
-            {"case:0", "case:0", "axis standing"},
-            {"case:1", "case:1", "position changing"},
-            {"case:2", "case:1", "position changing, with the paint"},
-        };
-        for (const auto& pair : pairs) {
-            const double dTick = median("BM_RefreshTick", pair.pszTick);
-            const double dQueries = median("BM_AxisQueries", pair.pszQueries);
-            if (dTick <= 0.0 || dQueries <= 0.0) continue;
-            std::printf("refresh tick / three axis queries, %s: %.2f\n", pair.pszWhat, dTick / dQueries);
-        }
-        std::printf("(aim: at most 3 for the tick; the paint is Qt's raster work on a changed display)\n");
-    }
-
-private:
-    double median(const std::string& strFunction, const std::string& strArgs) const {
-        const auto function = m_times.find(strFunction);
-        if (function == m_times.end()) return 0.0;
-        const auto args = function->second.find(strArgs);
-        return args == function->second.end() ? 0.0 : args->second;
-    }
-
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
+    std::printf("(aim: at most 3 for the tick; the paint is Qt's raster work on a changed display)\n");
+}
 
 double processCpuSeconds() {
     timespec ts{};
@@ -165,16 +140,8 @@ void MeasureHiddenWindows(OrvAxis& axis) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    InterleavedArgs args(argc, argv);
-    if (!args.ok()) return 1;
-    QApplication app(args.argc(), args.argv());
-    QLoggingCategory::setFilterRules(QStringLiteral("orvix.ui.debug=false"));
-
-    gtssim::reset();
-    gtssim::installCard(kCard);
-    if (GT_Open(kCard, 0, 1) != GTS_OK) return 1;
-    gtssim::journal().setEnabled(false);  // as a machine runs: no simulator bookkeeping per call
+    WindowBenchEnv env(argc, argv, kCard);
+    if (!env.ok()) return 1;
     // The window shows its position in pulses: a travel of a million keeps every value it shows
     // within the eight digits of the display.
     ServoAxisData record;
@@ -195,7 +162,7 @@ int main(int argc, char** argv) {
         g_pPage = &page;
         MedianReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatios();
+        PrintRatios(reporter);
         g_pPage = nullptr;
     }
     gtssim::journal().setEnabled(true);

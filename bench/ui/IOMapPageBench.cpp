@@ -6,17 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLoggingCategory>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MotionFunction/IOPointBases.h"
 #include "UI/Diagnosis/IOMapPage.h"
-#include "bench/InterleavedArgs.h"
+#include "bench/MedianReporter.h"
+#include "bench/ui/WindowBenchEnv.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -103,54 +102,26 @@ BENCHMARK(BM_WindowRefresh)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// Console output, and the median real time of each benchmark and argument for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            m_times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
+void PrintRatios(const MedianReporter& reporter) {
+    const struct {
+        const char* pszArgs;
+        const char* pszWhat;
+    } cases[] = {{"case:0", "levels standing"}, {"case:1", "every level flipping"}};
+    for (const auto& c : cases) {
+        const double dReads = reporter.median("BM_PointReads", c.pszArgs);
+        const double dRefresh = reporter.median("BM_WindowRefresh", c.pszArgs);
+        if (dReads <= 0.0 || dRefresh <= 0.0) continue;
+        std::printf("IO window refresh / %d point reads, %s: %.2f\n", 2 * kPoints, c.pszWhat,
+                    dRefresh / dReads);
     }
-
-    void PrintRatios() const {
-        const struct {
-            const char* pszArgs;
-            const char* pszWhat;
-        } cases[] = {{"case:0", "levels standing"}, {"case:1", "every level flipping"}};
-        for (const auto& c : cases) {
-            const auto times = m_times.find(c.pszArgs);
-            if (times == m_times.end()) continue;
-            const auto reads = times->second.find("BM_PointReads");
-            const auto refresh = times->second.find("BM_WindowRefresh");
-            if (reads == times->second.end() || refresh == times->second.end() || reads->second <= 0.0)
-                continue;
-            std::printf("IO window refresh / %d point reads, %s: %.2f\n", 2 * kPoints, c.pszWhat,
-                        refresh->second / reads->second);
-        }
-        std::printf("(aim: at most 2 with the levels standing: lamps and boxes change only with a level)\n");
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
+    std::printf("(aim: at most 2 with the levels standing: lamps and boxes change only with a level)\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    InterleavedArgs args(argc, argv);
-    if (!args.ok()) return 1;
-    QApplication app(args.argc(), args.argv());
-    QLoggingCategory::setFilterRules(QStringLiteral("orvix.ui.debug=false"));
-
-    gtssim::reset();
-    gtssim::installCard(kCard);
-    if (GT_Open(kCard, 0, 1) != GTS_OK) return 1;
-    gtssim::journal().setEnabled(false);  // as a machine runs: no simulator bookkeeping per call
+    WindowBenchEnv env(argc, argv, kCard);
+    if (!env.ok()) return 1;
     gtssim::setInputs(kCard, 0x5A5A5A5A);
     gtssim::setOutputs(kCard, 0x0F0F0F0F);
 
@@ -177,7 +148,7 @@ int main(int argc, char** argv) {
         g_pPage = &page;
         MedianReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatios();
+        PrintRatios(reporter);
         g_pPage = nullptr;
     }
     benchmark::Shutdown();

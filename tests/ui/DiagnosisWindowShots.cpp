@@ -36,6 +36,7 @@
 #include "tests/support/fakes/FakeAxis.h"
 #include "tests/support/fakes/FakeCoord.h"
 #include "tests/support/fakes/FakeIO.h"
+#include "tests/ui/WindowGrab.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ bool runScript(const std::string& strDb, const std::string& strScript) {
     sqlite3_close(pDb);
     if (!bOk) std::fprintf(stderr, "cannot build %s from %s\n", strDb.c_str(), strScript.c_str());
     return bOk;
-}
-
-bool save(QWidget& window, const QString& strFolder, const QString& strName) {
-    const QString strPath = QDir(strFolder).filePath(strName);
-    if (!window.grab().save(strPath)) {
-        std::fprintf(stderr, "cannot save %s\n", qPrintable(strPath));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(strPath));
-    return true;
 }
 
 // The objects the facade would build from the sample records, on fakes.
@@ -198,10 +189,10 @@ int main(int argc, char** argv) {
     int nRet = 1;
     // After a refresh tick of the IO windows.
     QTimer::singleShot(600, &app, [&] {
-        const bool bOk = save(axesPage, strFolder, QStringLiteral("AxesMapPage.png")) &&
-                         save(coordPage, strFolder, QStringLiteral("CoordTest.png")) &&
-                         save(ioPage, strFolder, QStringLiteral("IOMapPage.png")) &&
-                         save(extPage, strFolder, QStringLiteral("ExtIOMapPage.png"));
+        const bool bOk = saveWindowPng(axesPage, strFolder, QStringLiteral("AxesMapPage.png")) &&
+                         saveWindowPng(coordPage, strFolder, QStringLiteral("CoordTest.png")) &&
+                         saveWindowPng(ioPage, strFolder, QStringLiteral("IOMapPage.png")) &&
+                         saveWindowPng(extPage, strFolder, QStringLiteral("ExtIOMapPage.png"));
         nRet = bOk ? 0 : 1;
         app.quit();
     });
