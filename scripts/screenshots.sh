@@ -16,6 +16,7 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target ui_screenshots -- -j"${JOBS:-6}"
+cmake --build "$build" --target ui_param_screenshot -- -j"${JOBS:-6}"
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -24,4 +25,6 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x400x24" "$build/tests/ui/ui_s
 cmake --build "$build" --target ui_diag_screenshots -- -j"${JOBS:-6}"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/ui/ui_diag_screenshots" "$out" \
   "$root/examples/config"
+# The parameter window with a servo axis's page shown.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x900x24" "$build/tests/ui/ui_param_screenshot" "$out"
 echo "screenshots.sh: PNGs saved under $out"

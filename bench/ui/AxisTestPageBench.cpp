@@ -16,6 +16,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
-#include "bench/MedianReporter.h"
 #include "bench/ui/WindowBenchEnv.h"
 #include "platform/gts/GtsSimControl.h"
 
@@ -86,24 +86,48 @@ BENCHMARK(BM_RefreshTick)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-void PrintRatios(const MedianReporter& reporter) {
-    const struct {
-        const char* pszTick;
-        const char* pszQueries;
-        const char* pszWhat;
-    } pairs[] = {
-        {"case:0", "case:0", "axis standing"},
-        {"case:1", "case:1", "position changing"},
-        {"case:2", "case:1", "position changing, with the paint"},
-    };
-    for (const auto& pair : pairs) {
-        const double dTick = reporter.median("BM_RefreshTick", pair.pszTick);
-        const double dQueries = reporter.median("BM_AxisQueries", pair.pszQueries);
-        if (dTick <= 0.0 || dQueries <= 0.0) continue;
-        std::printf("refresh tick / three axis queries, %s: %.2f\n", pair.pszWhat, dTick / dQueries);
+// Console output, and the median real time of each benchmark and argument for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            m_times[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+        }
     }
-    std::printf("(aim: at most 3 for the tick; the paint is Qt's raster work on a changed display)\n");
-}
+
+    void PrintRatios() const {
+        const struct {
+            const char* pszTick;
+            const char* pszQueries;
+            const char* pszWhat;
+        } pairs[] = {
+            {"case:0", "case:0", "axis standing"},
+            {"case:1", "case:1", "position changing"},
+            {"case:2", "case:1", "position changing, with the paint"},
+        };
+        for (const auto& pair : pairs) {
+            const double dTick = median("BM_RefreshTick", pair.pszTick);
+            const double dQueries = median("BM_AxisQueries", pair.pszQueries);
+            if (dTick <= 0.0 || dQueries <= 0.0) continue;
+            std::printf("refresh tick / three axis queries, %s: %.2f\n", pair.pszWhat, dTick / dQueries);
+        }
+        std::printf("(aim: at most 3 for the tick; the paint is Qt's raster work on a changed display)\n");
+    }
+
+private:
+    double median(const std::string& strFunction, const std::string& strArgs) const {
+        const auto function = m_times.find(strFunction);
+        if (function == m_times.end()) return 0.0;
+        const auto args = function->second.find(strArgs);
+        return args == function->second.end() ? 0.0 : args->second;
+    }
+
+    std::map<std::string, std::map<std::string, double>> m_times;
+};
 
 double processCpuSeconds() {
     timespec ts{};
@@ -162,7 +186,7 @@ int main(int argc, char** argv) {
         g_pPage = &page;
         MedianReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        PrintRatios(reporter);
+        reporter.PrintRatios();
         g_pPage = nullptr;
     }
     gtssim::journal().setEnabled(true);
