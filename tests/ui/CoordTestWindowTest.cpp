@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "MotionFunction/GTS/GTSCoord.h"
 #include "UI/Diagnosis/CoordTest.h"
+#include "tests/gts/GtsAxisFixture.h"
 #include "tests/support/fakes/FakeCoord.h"
 #include "tests/ui/AxisTestPageFixture.h"
 
@@ -194,6 +196,54 @@ TEST_F(CoordTestWindowTest, WithoutBondHeadXYNoButtonCallsAnything) {
         EXPECT_EQ(trace.lines(), QStringList{"Fail to Find the Coord BondHeadXY"}) << pszButton;
     }
     EXPECT_TRUE(journal->Calls().empty());
+}
+
+// Two GTS axes of the simulated card standing at X = 100 and Y = 50, in coordinate system 1.
+class CoordTestGtsTest : public gtstest::GtsCardFixture {
+protected:
+    void SetUp() override {
+        GtsCardFixture::SetUp();
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(axes[k].Init(&records[k], nullptr), 0);
+            coord.SetAxis(k, &axes[k]);
+        }
+        ASSERT_EQ(axes[0].SetPos(100.0), 0);
+        ASSERT_EQ(axes[1].SetPos(50.0), 0);
+        CoordData data;
+        data.CoordNo = 1;
+        data.CoordName = "BondHeadXY";
+        data.AxisName[0] = records[0].Name;
+        data.AxisName[1] = records[1].Name;
+        coord.SetCoordData(data);
+        ASSERT_TRUE(coord.InitCoord(nullptr));
+        page = std::make_unique<CoordTest>(std::map<std::string, ICoord*>{{"BondHeadXY", &coord}});
+        orv::gtssim::journal().clear();
+    }
+    void TearDown() override { page.reset(); }
+
+    ServoAxisData records[2] = {gtstest::MakeGtsServoRecord(0), gtstest::MakeGtsServoRecord(1)};
+    GTSAxis axes[2];
+    GTSCoord coord;  // after the axes it points at, so it goes first
+    std::unique_ptr<CoordTest> page;
+};
+
+TEST_F(CoordTestGtsTest, LineToTheOffsetsFromWhereTheAxesStandAtFullRatio) {
+    page->findChild<QLineEdit*>("LnXYG0X")->setText("10");
+    page->findChild<QLineEdit*>("LnXYG0Y")->setText("-5");
+    page->findChild<QPushButton*>("LnXYG0")->click();
+    std::vector<std::string> coordCalls;
+    for (const std::string& strName : orv::gtssim::journal().names()) {
+        if (strName.rfind("GT_Crd", 0) == 0 || strName.rfind("GT_Ln", 0) == 0 || strName == "GT_SetCrdPrm")
+            coordCalls.push_back(strName);
+    }
+    EXPECT_EQ(coordCalls,
+              (std::vector<std::string>{"GT_CrdClear", "GT_SetCrdPrm", "GT_LnXYG0", "GT_CrdStart"}));
+    const auto line = orv::gtssim::journal().last("GT_LnXYG0");
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->number(2), 110.0);
+    EXPECT_EQ(line->number(3), 45.0);
+    EXPECT_EQ(line->number(4), records[0].MaximumVelocity * 0.001);  // ratio 1.0, in pulses/ms
+    EXPECT_EQ(line->number(5), records[0].MaximumAcceleration * 0.000001);
 }
 
 TEST(CoordTestFormTest, FormPlacesTheBoxesAndButtons) {

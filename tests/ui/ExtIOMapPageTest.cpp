@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "MotionFunction/GTS/GTSIO.h"
 #include "UI/Diagnosis/ExtIOMapPage.h"
+#include "tests/gts/GtsAxisFixture.h"
 #include "tests/support/fakes/FakeIO.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -268,6 +270,51 @@ TEST(ExtIOMapPageEmptyTest, EmptyListsReadAndWriteNothing) {
     page.findChild<QPushButton*>("DigitSConfirmBtn")->click();
     page.updateIOStatus();
     EXPECT_EQ(page.findChild<QLineEdit*>("AIOEdit")->text(), "0");
+}
+
+// A 12-bit output group at bit 0 of the simulated GTS card's output word and analog channel 1.
+class ExtIOMapPageGtsTest : public gtstest::GtsCardFixture {
+protected:
+    void SetUp() override {
+        GtsCardFixture::SetUp();
+        group.SetIOData(MakeGroup("宽组", 0, 12));
+        analog.SetIOData(MakeChannel("比例阀", 1));
+        page = std::make_unique<ExtIOMapPage>(
+            std::vector<CDigitInputS*>{}, std::vector<CDigitOutputS*>{&group}, std::vector<CAnalogInput*>{},
+            std::vector<CAnalogOutput*>{&analog});
+        page->loadRecords();
+        page->findChild<QRadioButton*>("AISwBtn")->click();
+        page->findChild<QRadioButton*>("DISwBtn")->click();
+    }
+    void TearDown() override { page.reset(); }
+
+    CGTSDigitOutputS group;
+    CGTSAnalogOutput analog;
+    std::unique_ptr<ExtIOMapPage> page;
+};
+
+TEST_F(ExtIOMapPageGtsTest, WritesReachTheCardAndTheWideGroupKeepsItsUpperBits) {
+    orv::gtssim::setOutputs(0, 0x00FF0A5F);  // bits 16 and up belong to no group here
+    page->updateIOStatus();
+    for (int n = 0; n < 8; ++n)
+        page->findChild<QCheckBox*>(QStringLiteral("Bit%1").arg(n))->setChecked(n < 2);
+    page->findChild<QPushButton*>("DigitSConfirmBtn")->click();
+    EXPECT_EQ(orv::gtssim::outputs(0), 0x00FF0A03u);
+
+    orv::gtssim::faults().failNext("GT_GetDo", 1, 7);
+    orv::gtssim::journal().clear();
+    page->findChild<QPushButton*>("DigitSConfirmBtn")->click();
+    EXPECT_EQ(orv::gtssim::journal().count("GT_SetDo"), 0u);
+
+    auto* pEdit = page->findChild<QLineEdit*>("AIOEdit");
+    pEdit->setText("-1234");
+    page->findChild<QPushButton*>("AIConfirmBtn")->click();
+    EXPECT_EQ(orv::gtssim::dac(0, 1), -1234);
+    pEdit->setText("70000");
+    page->findChild<QPushButton*>("AIConfirmBtn")->click();
+    EXPECT_EQ(orv::gtssim::dac(0, 1), -1234);
+    page->updateIOStatus();
+    EXPECT_EQ(pEdit->text(), "-1234");
 }
 
 }  // namespace

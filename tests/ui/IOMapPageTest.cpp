@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "MotionFunction/GTS/GTSIO.h"
 #include "UI/Diagnosis/IOMapPage.h"
+#include "tests/gts/GtsAxisFixture.h"
 #include "tests/support/fakes/FakeIO.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -20,12 +22,13 @@ namespace {
 using orv::fake::FakeDigitInput;
 using orv::fake::FakeDigitOutput;
 using orv::fake::FakeIOCard;
+namespace gtssim = orv::gtssim;
 
-DIOData MakeBit(const char* pszName, int nIndex, bool bReverse, int nCardType = 0) {
+DIOData MakeBit(const char* pszName, int nIndex, bool bReverse, int nCardType = 0, int nCardIndex = 1) {
     DIOData record;
     record.Name = pszName;
     record.CardType = nCardType;
-    record.CardIndex = 1;
+    record.CardIndex = nCardIndex;
     record.IOIndexInCard = nIndex;
     record.ReverseBit = bReverse;
     return record;
@@ -211,6 +214,62 @@ TEST(IOMapPageEmptyTest, NoPointsGiveEmptyTablesAndNoReads) {
     page.updateIOStatus();
     EXPECT_EQ(page.findChild<QTableWidget*>("tableWidgetGpis")->rowCount(), 0);
     EXPECT_EQ(page.findChild<QTableWidget*>("tableWidgetGpos")->rowCount(), 0);
+}
+
+// Two inputs and two outputs of the simulated GTS card: bits 3 and 4 of its general words.
+class IOMapPageGtsTest : public gtstest::GtsCardFixture {
+protected:
+    void SetUp() override {
+        GtsCardFixture::SetUp();
+        for (int k = 0; k < 2; ++k) {
+            inputs[k].SetIOData(MakeBit("GTS输入", 3 + k, true, 0, 0));
+            outputs[k].SetIOData(MakeBit("GTS输出", 3 + k, true, 0, 0));
+        }
+        page = std::make_unique<IOMapPage>(std::vector<CDigitInput*>{&inputs[0], &inputs[1]},
+                                           std::vector<CDigitOutput*>{&outputs[0], &outputs[1]},
+                                           std::vector<CAnalogOutput*>{});
+        page->loadRecords();
+        gpos = page->findChild<QTableWidget*>("tableWidgetGpos");
+    }
+    void TearDown() override { page.reset(); }
+
+    QCheckBox* box(int nRow) const { return gpos->cellWidget(nRow, 5)->findChild<QCheckBox*>(); }
+
+    CGTSDigitInput inputs[2];
+    CGTSDigitOutput outputs[2];
+    std::unique_ptr<IOMapPage> page;
+    QTableWidget* gpos = nullptr;
+};
+
+TEST_F(IOMapPageGtsTest, LampsBoxesAndWritesOnTheCard) {
+    gtssim::setInputs(0, 1u << 4);
+    gtssim::setOutputs(0, 1u << 3);
+    page->show();
+    gtssim::journal().clear();
+    ASSERT_TRUE(orvtest::tickRefresh(*page));
+    EXPECT_EQ(gtssim::journal().count("GT_GetDi"), 2u);
+    EXPECT_EQ(gtssim::journal().count("GT_GetDo"), 2u);
+    auto* gpis = page->findChild<QTableWidget*>("tableWidgetGpis");
+    EXPECT_TRUE(gpis->cellWidget(0, 5)->findChild<QLabel*>()->styleSheet().endsWith("rgb(255,0,0)"));
+    EXPECT_TRUE(gpis->cellWidget(1, 5)->findChild<QLabel*>()->styleSheet().endsWith("rgb(0,255,0)"));
+    EXPECT_TRUE(box(0)->isChecked());
+    EXPECT_FALSE(box(1)->isChecked());
+
+    box(1)->click();
+    EXPECT_EQ(gtssim::outputs(0), (1u << 3) | (1u << 4));
+
+    // A failed read shows the box off and leaves the card's output on.
+    gtssim::faults().failNext("GT_GetDo", 2, 7);
+    gtssim::journal().clear();
+    page->updateIOStatus();
+    EXPECT_FALSE(box(0)->isChecked());
+    EXPECT_EQ(gtssim::journal().count("GT_SetDoBit") + gtssim::journal().count("GT_SetDo"), 0u);
+    EXPECT_EQ(gtssim::outputs(0), (1u << 3) | (1u << 4));
+
+    page->hide();
+    gtssim::journal().clear();
+    ASSERT_TRUE(orvtest::tickRefresh(*page));
+    EXPECT_EQ(gtssim::journal().count(), 0u);
 }
 
 }  // namespace
