@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UI/Diagnosis/AxesMapPage.h"
+#include "tests/acs/AcsAxisFixture.h"
 #include "tests/gts/GtsAxisFixture.h"
 #include "tests/ui/AxisTestPageFixture.h"
 
@@ -170,6 +171,23 @@ TEST_F(AxesMapPageGtsTest, GtsAxisRowAndTestWindow) {
     ASSERT_NE(pTest, nullptr);
     EXPECT_TRUE(pTest->isVisible());
     EXPECT_FALSE(orv::gtssim::journal().names().empty());  // initPage read the card
+}
+
+// An ACS axis of the simulated controller: the row of a controller axis, its window live.
+class AxesMapPageAcsTest : public acstest::AcsAxisTest {};
+
+TEST_F(AxesMapPageAcsTest, AcsAxisRowAndTestWindow) {
+    AxesMapPage page({&axis});
+    page.loadAxes();
+    ASSERT_EQ(tableOf(page)->rowCount(), 1);
+    EXPECT_EQ(cellText(page, 0, 0), "AX");
+    EXPECT_EQ(cellText(page, 0, 1), "ACS");
+    EXPECT_EQ(cellText(page, 0, 2), "0");
+    EXPECT_EQ(cellText(page, 0, 3), QString::number(acstest::kAxisNo));
+    testButton(page, 0)->click();
+    ASSERT_NE(page.getAxisTestPage("AX"), nullptr);
+    EXPECT_TRUE(page.getAxisTestPage("AX")->isVisible());
+    EXPECT_FALSE(orv::acssim::journal().names().empty());  // initPage read the controller
 }
 
 }  // namespace
