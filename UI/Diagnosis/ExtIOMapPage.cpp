@@ -104,21 +104,21 @@ void ExtIOMapPage::updateIOStatus() {
     syncAnalogMode();
     syncMultiBitMode();
 
-    short nAnalog = 0;  // a failed read or no point shows 0
+    short nAnalog = 0;  // a failed read or no point shows 0, whatever the read left behind
     if (m_bAnalogOutputMode) {
         if (CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect))
-            pOutput->GetAOValue(nAnalog);
+            if (pOutput->GetAOValue(nAnalog) != 0) nAnalog = 0;
     } else if (CAnalogInput* pInput = findByName(m_mapAnalogInputs, ui->AISelect)) {
-        pInput->GetAIValue(nAnalog);
+        if (pInput->GetAIValue(nAnalog) != 0) nAnalog = 0;
     }
     ui->AIOEdit->setText(QString::number(nAnalog));
 
     unsigned short nBits = 0;
     if (m_bMultiBitOutputMode) {
         if (CDigitOutputS* pOutput = findByName(m_mapMultiBitOutputs, ui->SelectDigitS))
-            pOutput->GetDOBits(nBits);
+            if (pOutput->GetDOBits(nBits) != 0) nBits = 0;
     } else if (CDigitInputS* pInput = findByName(m_mapMultiBitInputs, ui->SelectDigitS)) {
-        pInput->GetDIBits(nBits);
+        if (pInput->GetDIBits(nBits) != 0) nBits = 0;
     }
     for (int n = 0; n < kShownBits; ++n) m_pBits[n]->setChecked((nBits >> n) & 1u);
 }
@@ -127,7 +127,8 @@ void ExtIOMapPage::writeAnalog() {
     if (!m_bAnalogOutputMode) return;
     CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect);
     if (!pOutput) return;
-    // Cut to 16 bits, 70000 would go out as 4464 and a typing slip as 0.
+    // Only a whole number the channel can hold goes out: cut to its low 16 bits, 70000 would
+    // reach the output as 4464, and a text that is no number as 0.
     bool bOk = false;
     const int nValue = ui->AIOEdit->text().toInt(&bOk, 10);
     if (!bOk || nValue < std::numeric_limits<short>::min() || nValue > std::numeric_limits<short>::max()) {

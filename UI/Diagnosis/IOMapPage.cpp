@@ -121,7 +121,7 @@ void IOMapPage::updateIOStatus() {
     const int nSize = ui->tableWidgetGpis->rowCount() > 0 ? lampSize(ui->tableWidgetGpis->rowHeight(0)) : 0;
     for (InputRow& row : m_vecInputRows) {
         bool bInput = false;
-        row.pInput->GetDIBit(bInput);  // a failed read shows off
+        if (row.pInput->GetDIBit(bInput) != 0) bInput = false;  // a failed read shows off
         const int nState = bInput ? 1 : 0;
         if (nState == row.nShownState && nSize == row.nShownSize) continue;
         setLED(row.pLamp, nState, nSize);
@@ -130,7 +130,7 @@ void IOMapPage::updateIOStatus() {
     }
     for (OutputRow& row : m_vecOutputRows) {
         bool bOutput = false;
-        row.pOutput->GetDOBit(bOutput);  // a failed read shows off
+        if (row.pOutput->GetDOBit(bOutput) != 0) bOutput = false;
         const Qt::CheckState eState = bOutput ? Qt::Checked : Qt::Unchecked;
         if (row.pBox->checkState() == eState) continue;
         // Showing the level read must not write it: a failed read would switch a real output off.
