@@ -130,6 +130,8 @@ bool build(Machine& m, const std::string& strDbFolder) {
         if (record.AIOrAO) {
             m.analogInputs.push_back(std::make_unique<FakeAnalogInput>(m.card));
             m.analogInputs.back()->SetIOData(record);
+            m.card->SetAnalogIn(record.IOIndexInCard,
+                                1000.0 + 111.0 * static_cast<double>(m.analogInputs.size()));
         } else {
             m.analogOutputs.push_back(std::make_unique<FakeAnalogOutput>(m.card));
             m.analogOutputs.back()->SetIOData(record);
@@ -137,7 +139,6 @@ bool build(Machine& m, const std::string& strDbFolder) {
     }
     m.card->SetInputWord(0, 0x0000A5);
     m.card->SetOutputWord(0, 0x000305);
-    m.card->SetAnalogIn(1, 2048);
     return true;
 }
 
