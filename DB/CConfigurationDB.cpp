@@ -7,7 +7,7 @@ CConfigurationDB::CConfigurationDB() : m_pDB(std::make_unique<CSQLiteDB>()), m_b
 // Here, where CSQLiteDB is complete.
 CConfigurationDB::~CConfigurationDB() = default;
 
-bool CConfigurationDB::Open(std::string strPath) {
+bool CConfigurationDB::Open(const std::string& strPath) {
     try {
         m_pDB->open(strPath.c_str());
         m_strPath = strPath;

@@ -13,7 +13,7 @@ public:
     CConfigurationDB& operator=(const CConfigurationDB&) = delete;
 
     // Opens the file (SQLite creates a missing one); false when SQLite refuses it.
-    bool Open(std::string strPath);
+    bool Open(const std::string& strPath);
     // Closes the connection and clears the open flag, so a second Close does nothing.
     void Close();
 

@@ -45,6 +45,7 @@ void CSQLiteBuffer::swap(CSQLiteBuffer& rOther) noexcept {
     std::swap(m_pBuf, rOther.m_pBuf);
 }
 
+// NOLINTNEXTLINE(cert-dcl50-cpp) // printf-style on purpose: SQLite's printf takes the va_list
 const char* CSQLiteBuffer::format(const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);

@@ -16,7 +16,7 @@ void CSQLiteDB::open(const char* szFile) {
         // closed.
         CSQLiteException error(nRet, sqlite3_errmsg(pDB));
         sqlite3_close(pDB);
-        throw error;
+        throw error;  // NOLINT(misc-throw-by-value-catch-by-reference) // message taken before the close
     }
     m_pDB = pDB;
     setBusyTimeout(m_nBusyTimeoutMs);

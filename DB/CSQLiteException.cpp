@@ -12,7 +12,7 @@ CSQLiteException::CSQLiteException(int nErrCode, const char* szErrMess)
       m_szErrMess(sqlite3_mprintf("%s[%d]: %s", errorCodeAsString(nErrCode), nErrCode,
                                   szErrMess != nullptr ? szErrMess : "")) {}
 
-CSQLiteException::CSQLiteException(const CSQLiteException& rOther)
+CSQLiteException::CSQLiteException(const CSQLiteException& rOther) noexcept
     : m_nErrCode(rOther.m_nErrCode),
       m_szErrMess(rOther.m_szErrMess != nullptr ? sqlite3_mprintf("%s", rOther.m_szErrMess) : nullptr) {}
 

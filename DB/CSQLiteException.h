@@ -12,7 +12,8 @@ public:
     CSQLiteException(int nErrCode, char* szErrMess, bool bDeleteMsg);
     // The given text stays the caller's.
     explicit CSQLiteException(int nErrCode, const char* szErrMess = nullptr);
-    CSQLiteException(const CSQLiteException& rOther);
+    // A copy whose text cannot be allocated has none: copying never throws.
+    CSQLiteException(const CSQLiteException& rOther) noexcept;
     CSQLiteException& operator=(const CSQLiteException& rOther);
     virtual ~CSQLiteException();
 

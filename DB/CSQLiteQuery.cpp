@@ -25,6 +25,7 @@ CSQLiteQuery::CSQLiteQuery(CSQLiteQuery&& rQuery) noexcept {
     takeOver(rQuery);
 }
 
+// NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
 CSQLiteQuery& CSQLiteQuery::operator=(CSQLiteQuery& rQuery) {
     if (this != &rQuery) {
         release();
@@ -34,7 +35,8 @@ CSQLiteQuery& CSQLiteQuery::operator=(CSQLiteQuery& rQuery) {
 }
 
 CSQLiteQuery& CSQLiteQuery::operator=(CSQLiteQuery&& rQuery) noexcept {
-    return operator=(static_cast<CSQLiteQuery&>(rQuery));
+    operator=(static_cast<CSQLiteQuery&>(rQuery));
+    return *this;
 }
 
 CSQLiteQuery::~CSQLiteQuery() {

@@ -14,6 +14,7 @@ public:
     CSQLiteQuery(sqlite3* pDB, sqlite3_stmt* pVM, bool bEof, bool bOwnVM = true);
     CSQLiteQuery(CSQLiteQuery& rQuery);
     CSQLiteQuery(CSQLiteQuery&& rQuery) noexcept;
+    // NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
     CSQLiteQuery& operator=(CSQLiteQuery& rQuery);
     CSQLiteQuery& operator=(CSQLiteQuery&& rQuery) noexcept;
     virtual ~CSQLiteQuery();

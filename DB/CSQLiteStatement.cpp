@@ -12,6 +12,7 @@ CSQLiteStatement::CSQLiteStatement(CSQLiteStatement&& rStatement) noexcept {
     takeOver(rStatement);
 }
 
+// NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
 CSQLiteStatement& CSQLiteStatement::operator=(CSQLiteStatement& rStatement) {
     if (this != &rStatement) {
         try {
@@ -25,7 +26,8 @@ CSQLiteStatement& CSQLiteStatement::operator=(CSQLiteStatement& rStatement) {
 }
 
 CSQLiteStatement& CSQLiteStatement::operator=(CSQLiteStatement&& rStatement) noexcept {
-    return operator=(static_cast<CSQLiteStatement&>(rStatement));
+    operator=(static_cast<CSQLiteStatement&>(rStatement));
+    return *this;
 }
 
 CSQLiteStatement::~CSQLiteStatement() {

@@ -14,6 +14,7 @@ public:
     CSQLiteStatement(sqlite3* pDB, sqlite3_stmt* pVM);
     CSQLiteStatement(CSQLiteStatement& rStatement);
     CSQLiteStatement(CSQLiteStatement&& rStatement) noexcept;
+    // NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
     CSQLiteStatement& operator=(CSQLiteStatement& rStatement);
     CSQLiteStatement& operator=(CSQLiteStatement&& rStatement) noexcept;
     virtual ~CSQLiteStatement();

@@ -16,6 +16,7 @@ CSQLiteTable::CSQLiteTable(CSQLiteTable&& rTable) noexcept {
     takeOver(rTable);
 }
 
+// NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
 CSQLiteTable& CSQLiteTable::operator=(CSQLiteTable& rTable) {
     if (this != &rTable) {
         finalize();
@@ -25,7 +26,8 @@ CSQLiteTable& CSQLiteTable::operator=(CSQLiteTable& rTable) {
 }
 
 CSQLiteTable& CSQLiteTable::operator=(CSQLiteTable&& rTable) noexcept {
-    return operator=(static_cast<CSQLiteTable&>(rTable));
+    operator=(static_cast<CSQLiteTable&>(rTable));
+    return *this;
 }
 
 CSQLiteTable::~CSQLiteTable() {
@@ -113,6 +115,7 @@ int CSQLiteTable::getIntField(const char* szField, int nNullValue) const {
 
 double CSQLiteTable::getFloatField(int nField, double dNullValue) const {
     const char* szValue = fieldValue(nField);
+    // NOLINTNEXTLINE(cert-err34-c) // text that is no number reads as 0, as SQLite itself reads it
     return szValue != nullptr ? std::atof(szValue) : dNullValue;
 }
 

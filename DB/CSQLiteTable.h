@@ -10,6 +10,7 @@ public:
     CSQLiteTable(char** paszResults, int nRows, int nCols);
     CSQLiteTable(CSQLiteTable& rTable);
     CSQLiteTable(CSQLiteTable&& rTable) noexcept;
+    // NOLINTNEXTLINE(misc-unconventional-assign-operator) // assigning hands the handle over, as copying does
     CSQLiteTable& operator=(CSQLiteTable& rTable);
     CSQLiteTable& operator=(CSQLiteTable&& rTable) noexcept;
     virtual ~CSQLiteTable();

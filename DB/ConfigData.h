@@ -35,6 +35,7 @@ struct CardData {
 };
 
 // One coordinate system of up to four axes.
+// NOLINTNEXTLINE(bugprone-reserved-identifier) // clang-tidy 14 flags the implicit copy's own loop
 struct CoordData {
     int CoordNo = 0;  // coordinate-system number on the card
     std::string CoordName;

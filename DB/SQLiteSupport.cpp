@@ -30,7 +30,7 @@ void finalizeAfterFailedStep(sqlite3* pDB, sqlite3_stmt* pVM, int nStepCode) {
     int nReset = sqlite3_reset(pVM);
     CSQLiteException error = stepError(pDB, nReset, nStepCode);
     sqlite3_finalize(pVM);
-    throw error;
+    throw error;  // NOLINT(misc-throw-by-value-catch-by-reference) // message taken before the close
 }
 
 void finalizeStatement(sqlite3* pDB, sqlite3_stmt* pVM) {
@@ -38,7 +38,7 @@ void finalizeStatement(sqlite3* pDB, sqlite3_stmt* pVM) {
     if (nReset != SQLITE_OK) {
         CSQLiteException error(nReset, sqlite3_errmsg(pDB));
         sqlite3_finalize(pVM);
-        throw error;
+        throw error;  // NOLINT(misc-throw-by-value-catch-by-reference) // message taken before the close
     }
     sqlite3_finalize(pVM);
 }
