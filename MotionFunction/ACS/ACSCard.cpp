@@ -11,11 +11,12 @@ ACSCard::ACSCard(int cardNo, std::string commAddress, int port)
 }
 
 ACSCard::~ACSCard() {
-    Close();
+    ACSCard::Close();
 }
 
 bool ACSCard::Open() {
     AcscHandle pHandle = acsc_OpenCommEthernetTCP(m_strCommAddress.c_str(), m_nPort);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr) // the library's own "no connection" handle value
     if (pHandle == ACSC_NO_CONNECTION || pHandle == nullptr) return false;
     m_pHandle = pHandle;
     return true;

@@ -75,7 +75,8 @@ int APSAxis::ReadAcceleration(CardRead fnRead, double& dAcc) {
     const int64_t nSecondUs = orv::clock().nowUs();
     // Timed in microseconds: two back-to-back reads mostly fall within one millisecond.
     const int64_t nElapsedUs = nSecondUs - nFirstUs;
-    const double dCountsPerMs2 = nElapsedUs > 0 ? (dSecond - dFirst) / (nElapsedUs / 1000.0) : 0.0;
+    const double dCountsPerMs2 =
+        nElapsedUs > 0 ? (dSecond - dFirst) / (static_cast<double>(nElapsedUs) / 1000.0) : 0.0;
     double dUnits = 0.0;
     if (int nRet = CheckedFromPulse(dCountsPerMs2, false, dUnits)) return nRet;
     dAcc = dUnits * kAccFromCard;

@@ -26,7 +26,7 @@ APSCard::APSCard(int cardNo) {
 }
 
 APSCard::~APSCard() {
-    Close();
+    APSCard::Close();
 }
 
 bool APSCard::Open() {

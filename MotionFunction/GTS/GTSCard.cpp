@@ -15,7 +15,7 @@ bool CGTSCard::IsCardNumber(int nCard) {
 }
 
 CGTSCard::~CGTSCard() {
-    Close();
+    CGTSCard::Close();
 }
 
 bool CGTSCard::Open() {
