@@ -225,7 +225,7 @@ AcscHandle acsc_OpenCommEthernetTCP(const char* address, int32_t port) {
             fail(code);
             return -1;
         });
-    return reinterpret_cast<AcscHandle>(nHandle);
+    return reinterpret_cast<AcscHandle>(nHandle);  // NOLINT(performance-no-int-to-ptr) // handles are ids
 }
 
 int32_t acsc_CloseComm(AcscHandle handle) {

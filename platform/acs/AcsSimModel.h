@@ -55,6 +55,7 @@ struct Axis {
     orv::sim::TrapezoidProfile profile() const { return {velocity, acceleration, deceleration}; }
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier) // clang-tidy 14 flags the implicit copy's own loop
 struct Controller {
     std::string address;
     int port = 0;

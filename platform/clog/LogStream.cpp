@@ -18,10 +18,11 @@ public:
         std::tm tmLocal{};
         localtime_r(&secs, &tmLocal);
         char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmLocal);
+        // Nineteen characters always fit; a failed write to stderr has nowhere to be reported.
+        (void)std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmLocal);
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::fprintf(stderr, "%s.%03d [%d] %s:%d %s - %s\n", stamp, ms, r.level, r.file.c_str(), r.line,
-                     r.function.c_str(), r.text.c_str());
+        (void)std::fprintf(stderr, "%s.%03d [%d] %s:%d %s - %s\n", stamp, ms, r.level, r.file.c_str(), r.line,
+                           r.function.c_str(), r.text.c_str());
     }
 
 private:

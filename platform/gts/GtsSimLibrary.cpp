@@ -29,8 +29,14 @@ std::vector<int64_t> maskKeys(int32_t mask) {
 std::vector<int64_t> rangeKeys(int first, int count) {
     std::vector<int64_t> keys;
     int n = std::clamp(count, 1, kMaxAxes);
+    keys.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) keys.push_back(first + i);
     return keys;
+}
+
+// Axis `i` of a range that axisRange has accepted (`axis` 1-based).
+Axis& rangeAxis(Card& c, int axis, int i) {
+    return c.axes[static_cast<size_t>(axis - 1) + static_cast<size_t>(i)];
 }
 
 std::string outArg(const void* p) {
@@ -82,7 +88,7 @@ int16_t readAxes(const char* name, int16_t card, int16_t axis, T* value, int16_t
                      if (!axisRange(c, axis, count) || value == nullptr) return GTS_ERR_PARAM;
                      std::string text = "&";
                      for (int i = 0; i < count; ++i) {
-                         value[i] = get(c.axes[static_cast<size_t>(axis - 1 + i)], now);
+                         value[i] = get(rangeAxis(c, axis, i), now);
                          text += (i > 0 ? "," : "") + formatArg(value[i]);
                      }
                      a[2] = text;
@@ -203,8 +209,7 @@ int16_t GT_ClrSts(int16_t card, int16_t axis, int16_t count) {
                  {formatArg(card), formatArg(axis), formatArg(count)},
                  [&](Card& c, int64_t now, std::vector<std::string>&) -> int16_t {
                      if (!axisRange(c, axis, count)) return GTS_ERR_PARAM;
-                     for (int i = 0; i < count; ++i)
-                         c.axes[static_cast<size_t>(axis - 1 + i)].motion.clearLatched(now);
+                     for (int i = 0; i < count; ++i) rangeAxis(c, axis, i).motion.clearLatched(now);
                      return GTS_OK;
                  });
 }
@@ -438,11 +443,10 @@ int16_t GT_ZeroPos(int16_t card, int16_t axis, int16_t count) {
                  [&](Card& c, int64_t now, std::vector<std::string>&) -> int16_t {
                      if (!axisRange(c, axis, count)) return GTS_ERR_PARAM;
                      for (int i = 0; i < count; ++i) {
-                         if (c.axes[static_cast<size_t>(axis - 1 + i)].motion.isMoving(now))
-                             return GTS_ERR_COMMAND;
+                         if (rangeAxis(c, axis, i).motion.isMoving(now)) return GTS_ERR_COMMAND;
                      }
                      for (int i = 0; i < count; ++i) {
-                         Axis& a = c.axes[static_cast<size_t>(axis - 1 + i)];
+                         Axis& a = rangeAxis(c, axis, i);
                          a.motion.setPositions(now, 0.0);
                          a.target = 0;
                          applySwitchFence(a, now);

@@ -83,6 +83,7 @@ struct OutputRule {
     int64_t delayUs;
 };
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier) // clang-tidy 14 flags the implicit copy's own loop
 struct Card {
     explicit Card(int axisCount) : axes(static_cast<size_t>(axisCount)) {}
     std::vector<Axis> axes;

@@ -413,6 +413,7 @@ void TrapezoidAxis::setFence(int64_t tUs, int fence, double neg, double pos) {
     if (fence < 0 || fence >= kFenceCount) return;
     rebase(tUs);
     m_fenceNeg[fence] = std::isnan(neg) ? -kInf : neg;
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions) // clang-tidy 14 misreads the double constant
     m_fencePos[fence] = std::isnan(pos) ? kInf : pos;
     computeTrip();
 }
