@@ -77,7 +77,7 @@ void AxesMapPage::addAxisRow(OrvAxis* axis) {
     });
 }
 
-AxisTestPage* AxesMapPage::getAxisTestPage(std::string name) {
+AxisTestPage* AxesMapPage::getAxisTestPage(const std::string& name) {
     const auto it = m_mapTestPages.find(name);
     return it == m_mapTestPages.end() ? nullptr : it->second;
 }

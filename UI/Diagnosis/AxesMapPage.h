@@ -31,7 +31,7 @@ public:
     // Appends the row of one axis and creates its test window.
     void addAxisRow(OrvAxis* axis);
     // The test window registered under the axis name (the first axis of that name), or null.
-    AxisTestPage* getAxisTestPage(std::string name);
+    AxisTestPage* getAxisTestPage(const std::string& name);
 
 private:
     std::unique_ptr<Ui::AxesMapPageClass> ui;

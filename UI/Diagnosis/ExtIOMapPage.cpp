@@ -41,10 +41,10 @@ Point* findByName(const std::unordered_map<std::string, Point*>& mapPoints, cons
 
 }  // namespace
 
-ExtIOMapPage::ExtIOMapPage(std::vector<CDigitInputS*> multiBitInputs,
-                           std::vector<CDigitOutputS*> multiBitOutputs,
-                           std::vector<CAnalogInput*> analogInputs, std::vector<CAnalogOutput*> analogOutputs,
-                           QWidget* parent)
+ExtIOMapPage::ExtIOMapPage(const std::vector<CDigitInputS*>& multiBitInputs,
+                           const std::vector<CDigitOutputS*>& multiBitOutputs,
+                           const std::vector<CAnalogInput*>& analogInputs,
+                           const std::vector<CAnalogOutput*>& analogOutputs, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ExtIOMapPage>()) {
     indexByName(multiBitInputs, m_mapMultiBitInputs, m_mapMultiBitNames[InputNames]);
     indexByName(multiBitOutputs, m_mapMultiBitOutputs, m_mapMultiBitNames[OutputNames]);

@@ -29,9 +29,10 @@ class ExtIOMapPage : public QWidget {
 public:
     // The points are not owned and must outlive the window. Of several points of one kind with
     // the same name, the first is the one shown and written.
-    ExtIOMapPage(std::vector<CDigitInputS*> multiBitInputs, std::vector<CDigitOutputS*> multiBitOutputs,
-                 std::vector<CAnalogInput*> analogInputs, std::vector<CAnalogOutput*> analogOutputs,
-                 QWidget* parent = nullptr);
+    ExtIOMapPage(const std::vector<CDigitInputS*>& multiBitInputs,
+                 const std::vector<CDigitOutputS*>& multiBitOutputs,
+                 const std::vector<CAnalogInput*>& analogInputs,
+                 const std::vector<CAnalogOutput*>& analogOutputs, QWidget* parent = nullptr);
     ~ExtIOMapPage() override;
 
     // Lists the names of the mode each row shows, keeping the selection, then refreshes. However
