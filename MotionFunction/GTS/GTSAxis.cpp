@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "MotionFunction/GTS/GTSCard.h"
+#include "MotionFunction/GTS/GTSIO.h"
+#include "MotionFunction/GTS/GTSRetry.h"
 #include "platform/clock/Clock.h"
 #include "platform/gts/gts.h"
 
 namespace {
 
-constexpr int kRetryCalls = 11;
+using orv::gts::WithRetry;
+
 constexpr int kFollowErrRepeats = 10;  // whole reads repeated, shared by both positions
 
 // The card speaks pulses/ms and pulses/ms²; the axis per second.
@@ -27,6 +30,17 @@ constexpr double kMaxSmoothTime = 50.0;  // the card's range is 0..50
 constexpr int kMaxAxisIndex = 31;        // the axis mask is 32 bits wide
 constexpr int64_t kStartupPauseMs = 2;
 
+// Homing procedure 1: the request on output point 9, the done signal on bit 6 of the input word.
+constexpr int16_t kHomeRequestOutput = 9;
+constexpr uint32_t kHomeDoneMask = 0x40;
+constexpr double kHomeBoundMs = 100000.0;  // the done-wait bound without a time-out of GoHome
+constexpr double kHomedVelRatio = 0.2;     // of MaximumVelocity: the velocity homing leaves
+constexpr int64_t kHomeStopPauseMs = 50;
+constexpr int64_t kHomeServoPauseMs = 100;
+constexpr int64_t kHomeRequestPulseMs = 100;
+constexpr int64_t kHomeRequestSettleMs = 500;
+constexpr int64_t kHomePollMs = 20;
+
 constexpr int32_t kNoPosLimit = std::numeric_limits<int32_t>::max();
 constexpr int32_t kNoNegLimit = std::numeric_limits<int32_t>::min();
 
@@ -40,16 +54,6 @@ int16_t SmoothTime(double dJerk) {
 }  // namespace
 
 const AxisBase::AbsMoveRules GTSAxis::kLimitRules{true, false, false};
-
-template <class Fn>
-int GTSAxis::WithRetry(Fn&& fn) {
-    int nRet = 0;
-    for (int nCall = 0; nCall < kRetryCalls; ++nCall) {
-        nRet = fn();
-        if (nRet == 0) break;
-    }
-    return nRet;
-}
 
 GTSAxis::~GTSAxis() {
     ShutdownAxis();
@@ -135,6 +139,9 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
         if (int nRet = GT_SetTrapPrm(Card(), Axis(), &profile)) return nRet;
         const double dAcc = pControl->MaximumAcceleration;
         if (int nRet = SetStopDec(dAcc, 10.0 * dAcc)) return nRet;
+        // The move to the origin below needs a velocity on the card (a fresh card holds none):
+        // the one that homing procedure 1 leaves.
+        if (int nRet = SetTargetVel(kHomedVelRatio * pControl->MaximumVelocity)) return nRet;
     }
 
     // To the user origin, pulse -InitialPosition; no motion while that is 0 (both positions are 0).
@@ -602,35 +609,165 @@ int GTSAxis::ChangeVelR(double ratio) {
     return ApplyVelocity(dVel);
 }
 
-// ---- Homing: not available on GTS axes yet, so every procedure reports failure -------------------
+// ---- Homing -------------------------------------------------------------------------------------
 
-int GTSAxis::GoHome(double /*timeoutMs*/) {
-    if (int nRet = GuardBound()) return nRet;
-    return ErrGeneric;
+// One homing run, from its first step to its result: HomeRunning while it runs; at its end exactly
+// one of HomeDone (the run returned 0 and homed the axis) and HomeFailed, and HomeResult the code.
+class GTSAxis::HomingRun {
+public:
+    explicit HomingRun(GTSAxis& axis) : m_axis(axis) {
+        m_axis.UpdateHome([](AxisHomeStatus& home) {
+            home.HomeRunning = true;
+            home.HomeDone = home.HomeFailed = false;
+        });
+    }
+    HomingRun(const HomingRun&) = delete;
+    HomingRun& operator=(const HomingRun&) = delete;
+
+    int End(int nResult, bool bHomed) {
+        const bool bDone = nResult == 0 && bHomed;
+        m_axis.UpdateHome([&](AxisHomeStatus& home) {
+            home.HomeRunning = false;
+            home.HomeDone = bDone;
+            home.HomeFailed = !bDone;
+            home.HomeResult = nResult;
+        });
+        return nResult;
+    }
+
+private:
+    GTSAxis& m_axis;
+};
+
+int GTSAxis::GoHome(double timeoutMs) {
+    if (int nRet = GuardCard()) return nRet;
+    if (int nRet = CheckTimeout(timeoutMs)) return nRet;
+    if (int nRet = GuardSoftLimitCheckOn()) return nRet;  // refused: nothing changes
+    WaitScope wait(*this);
+    HomingRun run(*this);
+    const int nRet = RunGoHome(timeoutMs > 0.0 ? timeoutMs : kHomeBoundMs);
+    return run.End(nRet, nRet == 0);
+}
+
+int GTSAxis::RunGoHome(double dBoundMs) {
+    if (int nRet = Stop(0)) return nRet;  // also clears Homed
+    if (int nRet = PauseInWait(kHomeStopPauseMs)) return nRet;
+    if (int nRet = ClearFault()) return nRet;
+    // A stepper homes with softer motion; a refusal (still moving, say) leaves the profile.
+    ControlAxisData* pStepper = Record()->AxisType == 2 ? ControlRecord() : nullptr;
+    if (pStepper != nullptr) {
+        SetTargetJerk(0.8 * pStepper->MaximumJerk);
+        SetTargetAccDec(0.5 * pStepper->MaximumAcceleration, 0.5 * pStepper->MaximumAcceleration);
+    }
+    ControlAxisData* pControl = nullptr;
+    if (int nRet = RequireControl(pControl)) return nRet;
+    int nRet = 0;
+    switch (pControl->HomingProcId) {
+        case 1:
+            return RunHomeProc1(dBoundMs);
+        case 2:
+            nRet = HomeProc2();
+            break;
+        case 4:
+            nRet = HomeProc4();
+            break;
+        case 5:
+            nRet = RunHomeProc5();
+            break;
+        default:
+            break;
+    }
+    // Only procedure 1 homes: any other id leaves the axis not homed, which is no success.
+    return nRet != 0 ? nRet : ErrHomingProc;
 }
 
 int GTSAxis::HomeProc1() {
-    return ErrGeneric;
+    if (int nRet = GuardCard()) return nRet;
+    WaitScope wait(*this);
+    HomingRun run(*this);
+    const int nRet = RunHomeProc1(kHomeBoundMs);
+    return run.End(nRet, nRet == 0);
 }
 
-int GTSAxis::HomeProc2() {
-    return ErrGeneric;
+int GTSAxis::SetHomeRequest(int16_t nLevel) {
+    // The request bit shares the output word with the card's output points: their writes hold
+    // the same port lock.
+    std::lock_guard<std::mutex> port(orv::IOPortLock(orv::GtsOutputWordKey(Record()->CardIndex)));
+    return GT_SetDoBit(Card(), GTS_DO_GENERAL, kHomeRequestOutput, nLevel);
 }
 
-int GTSAxis::HomeProc4() {
-    return ErrGeneric;
+bool GTSAxis::HomeDoneSeen() {
+    int32_t nWord = 0;
+    GT_GetDi(Card(), GTS_DI_GENERAL, &nWord);  // a failed read leaves 0: not done
+    return (static_cast<uint32_t>(nWord) & kHomeDoneMask) != 0;
+}
+
+// The search belongs to a device outside the card: the axis raises the request output (idle at
+// 1) and drops it for the search, then waits for the done input, within dBoundMs from the start
+// of that wait. At the bound, or when a Stop or ServoOff from another thread ends the wait, the
+// request returns to its idle level and the run ends with 15.
+int GTSAxis::RunHomeProc1(double dBoundMs) {
+    const int nType = Record()->AxisType;
+    if (nType == 1 || nType == 3) return ErrGeneric;
+    ServoOn();
+    if (int nRet = PauseInWait(kHomeServoPauseMs)) return nRet;
+    SetSoftLimitEnable(true, true);
+    HomeDoneSeen();  // the input word is read once before the request; its value does not count
+
+    SetHomeRequest(1);
+    int nRet = PauseInWait(kHomeRequestPulseMs);
+    if (nRet == 0) {
+        SetHomeRequest(0);  // the falling edge starts the search
+        nRet = PauseInWait(kHomeRequestSettleMs);
+    }
+    const int64_t nWaitStartMs = orv::clock().nowMs();
+    const auto boundReached = [&] {
+        return static_cast<double>(orv::clock().nowMs() - nWaitStartMs) >= dBoundMs;
+    };
+    while (nRet == 0) {
+        if ((nRet = PauseInWait(kHomePollMs)) != 0) break;
+        if (HomeDoneSeen()) break;
+        if (boundReached()) nRet = ErrTimeout;
+    }
+    SetHomeRequest(1);
+    if (nRet != 0) return nRet;
+    if (int nPause = PauseInWait(kHomeRequestPulseMs)) return nPause;
+
+    ClearFault();
+    ZeroPos();
+    if (ControlAxisData* pControl = ControlRecord()) SetTargetVel(kHomedVelRatio * pControl->MaximumVelocity);
+    int nOrigin = 0;  // the user origin, pulse -InitialPosition
+    if (int nRet = CheckedToPulse(0.0, true, nOrigin)) return nRet;
+    if (int nStatus = GT_SetPos(Card(), Axis(), nOrigin)) return nStatus;
+    if (int nStatus = GT_Update(Card(), Mask())) return nStatus;
+    // The card refuses to zero a moving axis: wait, within the same bound, for the offset move.
+    for (;;) {
+        bool bMoving = true;  // a failed read counts as still moving
+        ReadMoving(bMoving);
+        if (!bMoving) break;
+        if (int nPause = PauseInWait(kHomePollMs)) return nPause;
+        if (boundReached()) return ErrTimeout;
+    }
+    if (int nStatus = ZeroPos()) return nStatus;
+    SetStatusFlag(&AxisStatus::Homed, true);
+    return 0;
 }
 
 int GTSAxis::HomeProc5() {
-    return ErrGeneric;
+    if (int nRet = GuardCard()) return nRet;
+    WaitScope wait(*this);
+    HomingRun run(*this);
+    return run.End(RunHomeProc5(), false);
 }
 
-int GTSAxis::HomeProc6() {
-    return ErrGeneric;
-}
-
-int GTSAxis::HomeProc7() {
-    return ErrGeneric;
+// Prepares the axis and opens the card's soft limits; it contains no search, so the run fails.
+int GTSAxis::RunHomeProc5() {
+    if (int nRet = ClearFault()) return nRet;
+    if (int nRet = ServoOn()) return nRet;
+    if (int nRet = ClearFault()) return nRet;
+    if (int nRet = ZeroPos()) return nRet;
+    SetSoftLimitEnable(false, false);
+    return PauseInWait(kHomeStopPauseMs);
 }
 
 // ---- Status kept in the object ------------------------------------------------------------------

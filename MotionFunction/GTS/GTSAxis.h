@@ -60,6 +60,11 @@ public:
     int JogR(double ratio) override;
     int ChangeVel(double vel) override;
     int ChangeVelR(double ratio) override;
+    // Stop(0), 50 ms, ClearFault, a stepper's homing presets, then the procedure of HomingProcId.
+    // Only procedure 1 homes the axis; any other id gives 20 (ErrHomingProc). The time-out (above
+    // 0, else 100000 ms) bounds the wait for the done signal of procedure 1; a Stop or ServoOff
+    // from another thread ends the run with 15. Each run keeps the home state: HomeRunning while
+    // it runs, then exactly one of HomeDone and HomeFailed, and HomeResult = the returned code.
     int GoHome(double timeoutMs) override;
     bool IsReady() override;
     bool IsMoving() override;
@@ -75,12 +80,12 @@ public:
     int GetTorque(double& torque) override;
     bool SetPTPMode(bool on) override;
     int GetAxisNo() override;
+    // Homing through the outside home search of the card (see RunHomeProc1); the done-wait is
+    // bounded by 100000 ms.
     int HomeProc1() override;
-    int HomeProc2() override;
-    int HomeProc4() override;
+    // Prepares the axis (faults cleared, drive on, positions zeroed, the card's soft limits opened)
+    // and marks the homing failed: it contains no search. Returns 0.
     int HomeProc5() override;
-    int HomeProc6() override;
-    int HomeProc7() override;
 
     // Replaces the record by one of the same AxisType (and an addressable card number); AxisNo and
     // the mask stay those taken by Init. False, and nothing changes, otherwise.
@@ -89,12 +94,6 @@ public:
 private:
     // The library's own read functions share this form.
     using CardRead = int16_t (*)(int16_t, int16_t, double*, int16_t, uint32_t*);
-
-    // The retry rule of the calls made with retry: repeated at once while the status is non-zero,
-    // 11 calls at most, the last status counting. fn makes one call and computes its arguments
-    // (a pulse count) afresh each time.
-    template <class Fn>
-    static int WithRetry(Fn&& fn);
 
     // 1 before Init, or while the record's CardIndex is no 16-bit card number (the record can be
     // edited in place); every operation that reaches the card starts with it.
@@ -131,6 +130,18 @@ private:
     int StartJog(double dVel);
     // The velocity change after its guards and clamp: velocity, and a re-plan of a running move.
     int ApplyVelocity(double dVel);
+
+    // ---- Homing ----
+    class HomingRun;
+    // GoHome after its guards: stop, pause, clear, stepper presets, then the procedure of
+    // HomingProcId; 20 for an id that leaves the axis not homed.
+    int RunGoHome(double dBoundMs);
+    int RunHomeProc1(double dBoundMs);
+    int RunHomeProc5();
+    // The request output of procedure 1, written under the card's output-word port lock.
+    int SetHomeRequest(int16_t nLevel);
+    // One read of the done input (a failed read counts as not done).
+    bool HomeDoneSeen();
 
     uint32_t m_nAxisMask = 0;  // AxisMask: 1 << AxisIndexInCard
     int m_nAxisNo = 0;         // AxisNo: AxisIndexInCard + 1

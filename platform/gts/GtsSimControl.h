@@ -31,12 +31,15 @@
 // - GT_AxisOff stops the axis at once. GT_SetPrfPos, GT_SynchAxisPos and GT_ZeroPos are refused
 //   while the axis moves; GT_SetEncPos is allowed at any time. Setting the command position (and
 //   GT_PrfTrap) also moves the pending target there, so a bare GT_Update does not move the axis.
-// - Soft limits and limit switches stop a motion that runs beyond them at the limit position, at
-//   once, and latch the side in the status word; a motion back inside is allowed. GT_SetSoftLimit
-//   refuses positive < negative. Limit switches are placed by setLimitSwitches and act while the
-//   limit input of their side is on (GT_LmtsOn).
-// - GT_GetEncPos reports whole pulses (the command position plus the encoder offset, rounded);
-//   velocities and accelerations of the encoder are those of the command.
+// - Soft limits stop a motion that runs beyond them at the limit position, at once; a limit
+//   switch brakes from its position with the immediate-stop deceleration of GT_SetStopDec (at
+//   once while that is 0), so the axis ends beyond it. Both latch the side in the status word as
+//   the limit is crossed; a motion back inside is allowed. GT_SetSoftLimit refuses positive <
+//   negative. Limit switches are placed by setLimitSwitches and act while the limit input of
+//   their side is on (GT_LmtsOn).
+// - GT_GetEncPos reports whole pulses (the feedback position plus the encoder offset, rounded).
+//   The feedback is the command itself unless setFeedbackLag gives the axis a lag: then it trails
+//   the command (first order), and the encoder velocity and acceleration are the lagged ones.
 // - Trapezoid parameters: acc, dec, velStart >= 0 and smoothTime 0..50, else GTS_ERR_PARAM;
 //   velStart and smoothTime are kept but do not shape the motion.
 // - Coordinate systems 1 and 2: GT_SetCrdPrm binds the mapped axes (coordinated mode, FIFO
@@ -87,6 +90,32 @@ void setDac(int card, int channel, int16_t value);
 
 // Limit switch positions of an axis (axis 1-based), in encoder pulses; nullopt removes one.
 void setLimitSwitches(int card, int axis, std::optional<double> negative, std::optional<double> positive);
+// Feedback lag of an axis (1-based): the encoder follows the command with this time constant;
+// 0 (the start state) makes it exact again. Motion goes on as it was; the reading does not jump.
+void setFeedbackLag(int card, int axis, double timeConstantMs);
+
+// The outside home search that homing procedure 1 drives: its request is output point 9, idle at
+// level 1, and its done signal input bit 6. A falling edge of the request drops done and starts a
+// search; done rises `searchMs` after the edge and then stays up until the next falling edge.
+constexpr int kHomeRequestOutput = 9;
+constexpr int kHomeDoneInput = 6;
+struct HomingDevice {
+    enum class Script {
+        DoneAfter,  // the search moves `axis` to `homePos` and ends; done after `searchMs`
+        Never,      // done drops and never comes
+        StuckOn,    // a broken device: done is up and no edge drops it; no search
+    };
+    Script script = Script::DoneAfter;
+    int axis = 1;            // card axis (1-based) the search moves
+    int64_t searchMs = 500;  // from the falling edge to done; the axis stands by 90 % of it
+    double homePos = 0.0;    // command pulses where the search leaves the axis
+};
+// Installs the device on a card (replacing one there) with done up; removeHomingDevice takes it
+// away, leaving the input bit as it is.
+void setHomingDevice(int card, const HomingDevice& device);
+void removeHomingDevice(int card);
+// Searches started since the device was installed.
+int homingSearches(int card);
 
 struct AxisState {
     bool exists = false;

@@ -63,28 +63,26 @@ std::optional<int64_t> FaultPlans::check(std::string_view function, std::optiona
 std::optional<int64_t> FaultPlans::checkKeys(std::string_view function, std::optional<int64_t> unit,
                                              const int64_t* keys, size_t keyCount) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::optional<int64_t> result;
+    std::vector<Plan*> matching;
     for (Plan& p : m_plans) {
         if (p.function != function) continue;
         if (p.filter.unit && (!unit || *unit != *p.filter.unit)) continue;
         if (p.filter.key && std::find(keys, keys + keyCount, *p.filter.key) == keys + keyCount) continue;
         ++p.seen;
-        if (result) continue;
-        bool fire = false;
-        switch (p.kind) {
-            case Kind::Next:
-                fire = p.fired < p.n;
-                break;
-            case Kind::Always:
-                fire = true;
-                break;
-            case Kind::OnCall:
-                fire = p.seen == p.n;
-                break;
-        }
-        if (fire) {
-            ++p.fired;
-            result = p.code;
+        matching.push_back(&p);
+    }
+    std::optional<int64_t> result;
+    // Pinned plans first: their call cannot move, so another plan must not take it from them.
+    for (Plan* p : matching) {
+        if (p->kind != Kind::OnCall || p->seen != p->n) continue;
+        ++p->fired;
+        if (!result) result = p->code;
+    }
+    for (Plan* p : matching) {
+        if (result) break;
+        if ((p->kind == Kind::Next && p->fired < p->n) || p->kind == Kind::Always) {
+            ++p->fired;
+            result = p->code;
         }
     }
     return result;

@@ -38,8 +38,13 @@ public:
     int seen(Id id) const;
     int fired(Id id) const;
 
-    // Called by the simulator at the entry of a call. Every matching plan counts the call; the
-    // first plan (in the order added) that fails it gives the code.
+    // Called by the simulator at the entry of a call. Every matching plan counts the call, and no
+    // planned failure is lost when plans meet on one call:
+    // - an OnCall plan is tied to its k-th call: it fires there whatever other plans do, and its
+    //   code wins (the first such plan's, in the order added);
+    // - otherwise the first plan (in the order added) that fails the call gives the code;
+    // - a Next plan fires only on calls it answers with its own code, so a call that another plan
+    //   answers leaves its budget for the following calls.
     std::optional<int64_t> check(std::string_view function, std::optional<int64_t> unit = std::nullopt,
                                  std::initializer_list<int64_t> keys = {});
     std::optional<int64_t> check(std::string_view function, std::optional<int64_t> unit,

@@ -22,7 +22,7 @@ TEST_F(StartupTest, InitSwitchesTheAxisOnProgramsItsProfileAndCountsItHomed) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "GT_AxisOff", "GT_Reset", "GT_ClrSts", "GT_LmtsOff", "GT_LmtsOff", "GT_CtrlMode",
                            "GT_ZeroPos", "GT_AxisOn", "GT_Reset", "GT_ClrSts", "GT_AxisOn", "GT_PrfTrap",
-                           "GT_SetTrapPrm", "GT_SetStopDec", "GT_SetPos", "GT_Update"}));
+                           "GT_SetTrapPrm", "GT_SetStopDec", "GT_SetVel", "GT_SetPos", "GT_Update"}));
     const auto entries = gtssim::journal().entries();
     EXPECT_EQ(entries[3].text(), "GT_LmtsOff(0, 3, 1) = 0");  // negative side first
     EXPECT_EQ(entries[4].text(), "GT_LmtsOff(0, 3, 0) = 0");
@@ -31,8 +31,9 @@ TEST_F(StartupTest, InitSwitchesTheAxisOnProgramsItsProfileAndCountsItHomed) {
     EXPECT_GE(entries[11].timeUs - entries[10].timeUs, 2000);
     EXPECT_EQ(entries[12].text(), "GT_SetTrapPrm(0, 3, {acc=1, dec=1, velStart=0, smoothTime=30}) = 0");
     EXPECT_EQ(entries[13].text(), "GT_SetStopDec(0, 3, 1, 10) = 0");
-    EXPECT_EQ(entries[14].text(), "GT_SetPos(0, 3, 0) = 0");
-    EXPECT_EQ(entries[15].text(), "GT_Update(0, 4) = 0");
+    EXPECT_EQ(entries[14].text(), "GT_SetVel(0, 3, 4) = 0");  // 0.2 x MaximumVelocity, for the move
+    EXPECT_EQ(entries[15].text(), "GT_SetPos(0, 3, 0) = 0");
+    EXPECT_EQ(entries[16].text(), "GT_Update(0, 4) = 0");
 
     const gtssim::AxisState state = State();
     EXPECT_TRUE(state.servoOn);
@@ -94,8 +95,8 @@ TEST_F(StartupTest, InitStopsAtTheFirstFailingStep) {
         {"GT_CtrlMode", 1, GTS_ERR_PARAM},   {"GT_ZeroPos", 1, GTS_ERR_COMMAND},
         {"GT_AxisOn", 1, GTS_ERR_COMMAND},   {"GT_Reset", 2, -5},
         {"GT_AxisOn", 2, GTS_ERR_COMMAND},   {"GT_SetTrapPrm", 1, GTS_ERR_PARAM},
-        {"GT_SetStopDec", 1, GTS_ERR_PARAM}, {"GT_SetPos", 1, GTS_ERR_COMMAND},
-        {"GT_Update", 1, GTS_ERR_COMMAND},
+        {"GT_SetStopDec", 1, GTS_ERR_PARAM}, {"GT_SetVel", 1, GTS_ERR_PARAM},
+        {"GT_SetPos", 1, GTS_ERR_COMMAND},   {"GT_Update", 1, GTS_ERR_COMMAND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pFunction) + " call " + std::to_string(c.nCall));
@@ -159,19 +160,15 @@ TEST_F(StartupTest, InitOrdersInvertedLimitsAndConvertsWithoutTheOldScale) {
     EXPECT_EQ(axis.FromPulse(7.0, false), 7.0);
 }
 
-// Start-up sends the axis to the user origin, pulse -InitialPosition; it needs a velocity on the
-// card to get there.
+// Start-up sends the axis to the user origin, pulse -InitialPosition, at 0.2 x MaximumVelocity: a
+// fresh card holds no velocity of its own.
 TEST_F(StartupTest, InitMovesTheAxisToTheUserOrigin) {
     ServoAxisData record = MakeGtsServoRecord();
     record.InitialPosition = 5.0;
-    {
-        GTSAxis axis;
-        EXPECT_EQ(axis.Init(&record, nullptr), GTS_ERR_COMMAND);  // no velocity on the card yet
-    }
-    ASSERT_EQ(GT_SetVel(0, gtstest::kAxisNo, 2.0), GTS_OK);
     GTSAxis axis;
     ASSERT_EQ(axis.Init(&record, nullptr), 0);
     EXPECT_EQ(gtssim::journal().last("GT_SetPos")->text(), "GT_SetPos(0, 3, -5) = 0");
+    EXPECT_EQ(State().vel, 4.0);
     EXPECT_EQ(axis.ToPulse(0.0, true), -5);
     EXPECT_EQ(axis.FromPulse(0.0, true), 5.0);
     clock->advanceMs(50);
@@ -249,7 +246,7 @@ TEST_F(GtsAxisTest, SetAxisDataTakesOnlyARecordOfTheSameKind) {
     EXPECT_TRUE(axis.SetAxisData(&other));
     EXPECT_EQ(axis.GetAxisData(), &other);
     EXPECT_EQ(axis.GetName(), "GY");
-    EXPECT_EQ(axis.GetAxisNo(), 3);  // the axis number stays the one Init took
+    EXPECT_EQ(axis.GetAxisNo(), 3);          // the axis number stays the one Init took
     EXPECT_TRUE(axis.SetAxisData(&record));  // the axis outlives `other`: give it back its own
 }
 
@@ -287,9 +284,6 @@ TEST_F(GtsAxisTest, TheNoEffectOperationsTouchNothing) {
     EXPECT_EQ(axis.GetReservedValue(d), 0);
     EXPECT_EQ(d, 4.0);
     EXPECT_EQ(gtssim::journal().count(), 0u);
-    EXPECT_EQ(axis.GoHome(1000.0), ErrGeneric);  // homing is not available yet
-    EXPECT_EQ(axis.HomeProc1(), ErrGeneric);
-    EXPECT_FALSE(axis.IsHomeSensorOn());
 }
 
 }  // namespace

@@ -298,9 +298,103 @@ TEST_F(GtsSimTest, LimitSwitchStopsWhileItsInputIsOn) {
     ASSERT_EQ(GT_LmtsOn(0, 1, 0), GTS_OK);
     ASSERT_EQ(moveTo(1, 4000), GTS_OK);
     waitStopped(1);
-    EXPECT_EQ(read(GT_GetPrfPos, 1), 3000);
+    EXPECT_EQ(read(GT_GetPrfPos, 1), 3000);  // no immediate-stop deceleration: at once
     EXPECT_TRUE(status(1) & GTS_STS_POS_LIMIT_SWITCH);
     EXPECT_EQ(GT_LmtsOn(0, 1, 2), GTS_ERR_PARAM);
+
+    // With an immediate-stop deceleration the switch brakes from its position: the bit latches
+    // as the axis passes it, and the axis ends v² / 2·dec beyond.
+    ASSERT_EQ(moveTo(1, 0), GTS_OK);
+    waitStopped(1);
+    ASSERT_EQ(GT_ClrSts(0, 1, 1), GTS_OK);
+    ASSERT_EQ(GT_SetStopDec(0, 1, 1, 0.5), GTS_OK);
+    ASSERT_EQ(moveTo(1, 10000), GTS_OK);
+    double pos = 0;
+    while ((status(1) & GTS_STS_POS_LIMIT_SWITCH) == 0) pos = read(GT_GetPrfPos, 1);
+    EXPECT_LE(pos, 3000);
+    EXPECT_GT(read(GT_GetPrfPos, 1), 3000);
+    EXPECT_TRUE(status(1) & GTS_STS_MOVING);
+    waitStopped(1);
+    EXPECT_NEAR(read(GT_GetPrfPos, 1), 3000 + 10.0 * 10.0 / (2 * 0.5), 1e-6);
+}
+
+TEST_F(GtsSimTest, FeedbackLagGivesAFollowingErrorAndSettling) {
+    readyAxis(1, 10, 1, 1);
+    gtssim::setFeedbackLag(0, 1, 5.0);  // 5 ms
+    ASSERT_EQ(moveTo(1, 5000), GTS_OK);
+    m_clock->advanceMs(200);  // cruising at 10 pulses/ms
+    gtssim::AxisState st = gtssim::axisState(0, 1);
+    EXPECT_NEAR(st.prfPos - st.encPos, 50.0, 1.0);  // v · tau
+    EXPECT_NEAR(read(GT_GetAxisEncVel, 1), 10.0, 0.01);
+    waitStopped(1);
+    double enc = read(GT_GetEncPos, 1);
+    EXPECT_LT(enc, 5000);  // the command stands, the feedback is still on its way
+    m_clock->advanceMs(100);
+    EXPECT_EQ(read(GT_GetEncPos, 1), 5000);
+
+    gtssim::setFeedbackLag(0, 1, 0.0);
+    ASSERT_EQ(moveTo(1, 0), GTS_OK);
+    m_clock->advanceMs(200);
+    st = gtssim::axisState(0, 1);
+    EXPECT_EQ(st.encPos, std::round(st.prfPos));
+}
+
+// The outside homing device of procedure 1, driven as the procedure drives it: the request output
+// idles at 1 and its falling edge starts a search.
+TEST_F(GtsSimTest, HomingDeviceAnswersAFallingRequestEdgeAsScripted) {
+    readyAxis(2, 10, 1, 1);
+    ASSERT_EQ(GT_SetSoftLimit(0, 2, 1000, -1000), GTS_OK);
+    auto done = [] { return (gtssim::inputs(0) >> gtssim::kHomeDoneInput) & 1u; };
+    auto request = [](int16_t level) {
+        ASSERT_EQ(GT_SetDoBit(0, GTS_DO_GENERAL, gtssim::kHomeRequestOutput, level), GTS_OK);
+    };
+
+    gtssim::HomingDevice device;
+    device.axis = 2;
+    device.searchMs = 400;
+    device.homePos = -300;
+    gtssim::setHomingDevice(0, device);
+    request(1);  // idle level: no search
+    EXPECT_EQ(gtssim::homingSearches(0), 0);
+    request(0);
+    int64_t edgeUs = lastCallUs("GT_SetDoBit");
+    EXPECT_EQ(done(), 0u);
+    EXPECT_TRUE(status(2) & GTS_STS_MOVING);
+    int32_t word = 0;
+    do {
+        orv::clock().sleepMs(20);
+        ASSERT_EQ(GT_GetDi(0, GTS_DI_GENERAL, &word), GTS_OK);
+    } while ((word & 0x40) == 0);
+    int64_t seenUs = lastCallUs("GT_GetDi");
+    EXPECT_GE(seenUs - edgeUs, 400000);
+    EXPECT_LT(seenUs - edgeUs, 420000 + 1000);
+    EXPECT_FALSE(status(2) & GTS_STS_MOVING);  // the search has ended when done rises
+    EXPECT_EQ(read(GT_GetPrfPos, 2), -300);
+    EXPECT_EQ(status(2) & GTS_STS_LATCHED, 0u);  // inside the soft limits
+
+    // Done stays up through the idle level, until the next falling edge searches again.
+    request(1);
+    m_clock->advanceMs(1000);
+    EXPECT_EQ(done(), 1u);
+    request(0);
+    EXPECT_EQ(done(), 0u);
+    EXPECT_EQ(gtssim::homingSearches(0), 2);
+    m_clock->advanceMs(400);
+    EXPECT_EQ(done(), 1u);
+
+    // Never: done drops and stays down. Stuck on: done is up and no edge drops it.
+    device.script = gtssim::HomingDevice::Script::Never;
+    gtssim::setHomingDevice(0, device);
+    request(1);
+    request(0);
+    m_clock->advanceMs(100000);
+    EXPECT_EQ(done(), 0u);
+    device.script = gtssim::HomingDevice::Script::StuckOn;
+    gtssim::setHomingDevice(0, device);
+    request(1);
+    request(0);
+    EXPECT_EQ(done(), 1u);
+    EXPECT_EQ(gtssim::homingSearches(0), 0);
 }
 
 TEST_F(GtsSimTest, TrapParametersAreValidated) {

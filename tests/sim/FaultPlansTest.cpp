@@ -61,6 +61,64 @@ TEST(FaultPlansTest, TheFirstPlanDecidesAndLaterPlansKeepTheirBudget) {
     EXPECT_EQ(plans.seen(second), 3);
 }
 
+// Plans that meet on one call: the call an OnCall plan is tied to fails with its code whatever
+// was added before it, and a Next plan that did not answer a call keeps its budget.
+TEST(FaultPlansTest, CoincidingPlansLoseNoPlannedFailure) {
+    struct Case {
+        const char* name;
+        void (*add)(FaultPlans&);
+        std::vector<int64_t> codes;  // per call, 0 = passes
+    };
+    const Case cases[] = {
+        {"NextThenOnCallOnItsFirstCall",
+         [](FaultPlans& p) {
+             p.failNext("f", 1, 10);
+             p.failOnCall("f", 1, 20);
+         },
+         {20, 10, 0}},
+        {"NextCoveringTheKthCall",
+         [](FaultPlans& p) {
+             p.failNext("f", 3, 10);
+             p.failOnCall("f", 2, 20);
+         },
+         {10, 20, 10, 10, 0}},
+        {"AlwaysThenOnCall",
+         [](FaultPlans& p) {
+             p.failAlways("f", 10);
+             p.failOnCall("f", 2, 20);
+         },
+         {10, 20, 10}},
+        {"TwoOnCallPlansOnOneCallFirstWins",
+         [](FaultPlans& p) {
+             p.failOnCall("f", 2, 10);
+             p.failOnCall("f", 2, 20);
+         },
+         {0, 10, 0}},
+        {"OnCallBeforeNext",
+         [](FaultPlans& p) {
+             p.failOnCall("f", 1, 20);
+             p.failNext("f", 1, 10);
+         },
+         {20, 10, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultPlans plans;
+        c.add(plans);
+        std::vector<int64_t> got;
+        for (size_t i = 0; i < c.codes.size(); ++i) got.push_back(plans.check("f").value_or(0));
+        EXPECT_EQ(got, c.codes);
+    }
+
+    // The pinned plan counts its call as fired even when another pinned plan gave the code.
+    FaultPlans plans;
+    FaultPlans::Id first = plans.failOnCall("f", 1, 10);
+    FaultPlans::Id second = plans.failOnCall("f", 1, 20);
+    EXPECT_EQ(plans.check("f"), 10);
+    EXPECT_EQ(plans.fired(first), 1);
+    EXPECT_EQ(plans.fired(second), 1);
+}
+
 TEST(FaultPlansTest, ConcurrentCallsFailExactlyNTimes) {
     FaultPlans plans;
     plans.failNext("f", 100, 5);

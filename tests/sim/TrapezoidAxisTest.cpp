@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 using orv::sim::FenceSide;
@@ -15,6 +16,8 @@ using orv::sim::TrapezoidAxis;
 using orv::sim::TrapezoidProfile;
 
 namespace {
+
+constexpr double kOpen = std::numeric_limits<double>::infinity();
 
 int64_t now() {
     return orv::clock().nowUs();
@@ -279,6 +282,131 @@ TEST_F(TrapezoidAxisTest, FenceStopsAMotionAtItsPositionAndLatchesTheSide) {
     s = pollUntilStopped(m_axis);
     EXPECT_DOUBLE_EQ(s.back().st.pos, 400);
     EXPECT_EQ(m_axis.latched(now()), softPos);
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded sweep of rest-to-rest moves against the analytic profile: whatever the distance and
+// the limits, the axis ends on its target in the textbook time, never beyond its velocity, never
+// with an acceleration other than +-A, -+D or 0, and without a jump between two readings.
+TEST_F(TrapezoidAxisTest, RandomMovesFollowTheirAnalyticProfile) {
+    m_clock->setStepUs(500);
+    std::mt19937 rng(20261227);
+    std::uniform_real_distribution<double> start(-1e5, 1e5), dist(-2e4, 2e4), vel(1e3, 5e4), acc(2e3, 5e5);
+    for (int n = 0; n < 200; ++n) {
+        const double from = std::round(start(rng)), to = from + std::round(dist(rng));
+        const double V = vel(rng), A = acc(rng), D = acc(rng);
+        SCOPED_TRACE(::testing::Message() << "case " << n << ": " << from << " -> " << to << " V " << V
+                                          << " A " << A << " D " << D);
+        ASSERT_EQ(m_axis.setPositions(now(), from), MotionResult::Ok);
+        const double expectedUs = expectedDurationSec(std::fabs(to - from), V, A, D) * 1e6;
+        const int64_t t0 = now();
+        ASSERT_EQ(m_axis.moveTo(t0, to, {V, A, D}), MotionResult::Ok);
+        std::vector<Sample> s = pollUntilStopped(m_axis);
+
+        const double tookUs = static_cast<double>(s.back().t - t0);
+        EXPECT_GE(tookUs, expectedUs - 1e-3);
+        EXPECT_LE(tookUs, expectedUs + step());
+        EXPECT_EQ(s.back().st.pos, to);
+        const double tol = 1e-9 * std::max({1.0, std::fabs(from), std::fabs(to)});
+        const double dir = to >= from ? 1.0 : -1.0;
+        for (size_t i = 1; i < s.size(); ++i) {
+            const MotionState &a = s[i - 1].st, &b = s[i].st;
+            const double dt = static_cast<double>(s[i].t - s[i - 1].t) / 1e6;
+            ASSERT_LE(std::fabs(b.vel), V * (1 + 1e-12)) << "at reading " << i;
+            ASSERT_LE(dir * (b.pos - to), tol) << "overshoot at reading " << i;
+            ASSERT_GE(dir * (b.pos - a.pos), -tol) << "backwards at reading " << i;
+            ASSERT_LE(std::fabs(b.pos - a.pos), V * dt + tol) << "jump at reading " << i;
+            ASSERT_LE(std::fabs(b.vel - a.vel), std::max(A, D) * dt * (1 + 1e-9)) << "at reading " << i;
+            if (b.moving) {
+                const double acc = b.acc * dir;
+                ASSERT_TRUE(acc == 0.0 || std::fabs(acc - A) <= 1e-9 * A || std::fabs(acc + D) <= 1e-9 * D)
+                    << acc << " at reading " << i;
+            }
+        }
+    }
+}
+
+// The lagging feedback: a following error of v·tau at cruise, a monotone settling after the
+// command has stopped, and no jump when the lag is switched.
+TEST_F(TrapezoidAxisTest, LaggingFeedbackTrailsTheCommandAndSettles) {
+    const double tauUs = 20000, V = 1000;
+    m_axis.setFeedbackLag(now(), tauUs);
+    EXPECT_EQ(m_axis.feedbackLagUs(), tauUs);
+    ASSERT_EQ(m_axis.moveTo(now(), 2000, {V, 1e6, 1e6}), MotionResult::Ok);
+    m_clock->advanceMs(1000);  // 10 time constants into the cruise
+    int64_t t = now();
+    EXPECT_NEAR(m_axis.command(t).pos - m_axis.feedback(t).pos, V * tauUs / 1e6, 1e-3);
+    EXPECT_NEAR(m_axis.feedback(t).vel, V, 1e-3);
+
+    std::vector<Sample> s = pollUntilStopped(m_axis);
+    int64_t stopUs = s.back().t;
+    double trail = 2000 - m_axis.feedback(stopUs).pos;
+    EXPECT_GT(trail, 1.0);  // still on its way when the command stands
+    double last = m_axis.feedback(stopUs).pos;
+    for (int64_t dt = 1000; dt <= 200000; dt += 1000) {
+        double fb = m_axis.feedback(stopUs + dt).pos;
+        EXPECT_GE(fb, last);  // first order: no overshoot
+        EXPECT_LE(fb, 2000.0);
+        last = fb;
+    }
+    // Within e^-10 of the trail after ten time constants.
+    EXPECT_NEAR(m_axis.feedback(stopUs + 10 * static_cast<int64_t>(tauUs)).pos, 2000, trail * 1e-4 + 1e-6);
+
+    // A re-plan and a position set keep the reading continuous.
+    t = now();
+    double before = m_axis.feedback(t).pos;
+    ASSERT_EQ(m_axis.setCommandPosition(t, 0), MotionResult::Ok);
+    EXPECT_NEAR(m_axis.feedback(t).pos, before, 1e-9);
+    m_axis.setFeedbackLag(t, 0);
+    EXPECT_NEAR(m_axis.feedback(t).pos, before, 1e-9);
+    EXPECT_EQ(m_axis.feedback(t + 1000).vel, m_axis.command(t + 1000).vel);  // exact again
+}
+
+TEST_F(TrapezoidAxisTest, DeceleratingFenceBrakesFromTheCrossingAndLatchesThere) {
+    const unsigned switchPos = TrapezoidAxis::fenceBit(1, FenceSide::Positive);
+    const double V = 2000, D = 20000;
+    m_axis.setFence(now(), 1, -kOpen, 1000);
+    m_axis.setFenceDeceleration(now(), 1, D);
+
+    ASSERT_EQ(m_axis.jog(now(), V, 1e6, 1e6), MotionResult::Ok);
+    std::vector<Sample> s = pollUntilStopped(m_axis);
+    EXPECT_NEAR(s.back().st.pos, 1000 + V * V / (2 * D), 1e-6);  // 100 beyond the switch
+    EXPECT_EQ(m_axis.latched(now()), switchPos);
+    bool latchedBeforeSwitch = false;
+    for (size_t i = 1; i < s.size(); ++i) {
+        double dt = static_cast<double>(s[i].t - s[i - 1].t) / 1e6;
+        EXPECT_LE(std::fabs(s[i].st.vel - s[i - 1].st.vel), 1e6 * dt + 1e-6);
+        if (s[i].st.pos < 1000 - 1e-9 && m_axis.latched(s[i].t) != 0) latchedBeforeSwitch = true;
+    }
+    EXPECT_FALSE(latchedBeforeSwitch);
+
+    // Outwards from beyond the switch it brakes at once; inwards it moves.
+    m_axis.clearLatched(now());
+    ASSERT_EQ(m_axis.moveTo(now(), 1500, {V, 1e6, 1e6}), MotionResult::Ok);
+    s = pollUntilStopped(m_axis);
+    EXPECT_LT(s.back().st.pos, 1100 + 3.0);
+    EXPECT_EQ(m_axis.latched(now()), switchPos);
+    ASSERT_EQ(m_axis.moveTo(now(), 0, {V, 1e6, 1e6}), MotionResult::Ok);
+    EXPECT_DOUBLE_EQ(pollUntilStopped(m_axis).back().st.pos, 0);
+
+    // A fence opened before the crossing lets the motion run on as commanded.
+    m_axis.clearLatched(now());
+    ASSERT_EQ(m_axis.moveTo(now(), 3000, {V, 1e6, 1e6}), MotionResult::Ok);
+    m_clock->advanceMs(100);
+    m_axis.setFence(now(), 1, -kOpen, kOpen);
+    EXPECT_DOUBLE_EQ(pollUntilStopped(m_axis).back().st.pos, 3000);
+    EXPECT_EQ(m_axis.latched(now()), 0u);
+
+    // A fence that stops at once beyond the braking distance ends the braking there.
+    m_axis.setFence(now(), 1, -kOpen, 3200);
+    m_axis.setFence(now(), 0, -kOpen, 3250);
+    ASSERT_EQ(m_axis.jog(now(), V, 1e6, 1e6), MotionResult::Ok);
+    s = pollUntilStopped(m_axis);
+    EXPECT_DOUBLE_EQ(s.back().st.pos, 3250);
+    EXPECT_EQ(m_axis.latched(now()), switchPos | TrapezoidAxis::fenceBit(0, FenceSide::Positive));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QTest>
 
 #include <memory>
@@ -32,9 +34,28 @@ inline ServoAxisData MakeUiServoRecord() {
     return record;
 }
 
+// Finds the widgets of a test window by object name and drives them as a person would.
+class WindowDriver {
+public:
+    template <class W>
+    W* find(const char* pszName) {
+        W* pWidget = page->findChild<W*>(QString::fromLatin1(pszName));
+        EXPECT_NE(pWidget, nullptr) << pszName;
+        return pWidget;
+    }
+    // Press and release: RelMove and BackForth start on the press, the others on the click.
+    void click(const char* pszName) { QTest::mouseClick(find<QAbstractButton>(pszName), Qt::LeftButton); }
+    void press(const char* pszName) { QTest::mousePress(find<QAbstractButton>(pszName), Qt::LeftButton); }
+    void release(const char* pszName) { QTest::mouseRelease(find<QAbstractButton>(pszName), Qt::LeftButton); }
+    void setBox(const char* pszName, double dValue) { find<QDoubleSpinBox>(pszName)->setValue(dValue); }
+    AxisTestPageProbe probe() { return AxisTestPageProbe(*page); }
+
+    std::unique_ptr<AxisTestPage> page;
+};
+
 // A test window on an initialised, homed fake servo axis, on the virtual clock; the window is
 // destroyed before the axis.
-class AxisTestPageTest : public ::testing::Test {
+class AxisTestPageTest : public ::testing::Test, public WindowDriver {
 protected:
     void SetUp() override {
         ASSERT_EQ(axis.Init(&record, nullptr), 0);
@@ -44,20 +65,13 @@ protected:
     }
     void TearDown() override { page.reset(); }
 
-    template <class W>
-    W* find(const char* pszName) {
-        W* pWidget = page->findChild<W*>(QString::fromLatin1(pszName));
-        EXPECT_NE(pWidget, nullptr) << pszName;
-        return pWidget;
-    }
-    AxisTestPageProbe probe() { return AxisTestPageProbe(*page); }
     size_t calls(const std::string& strPrefix) const { return axis.Journal()->Count(strPrefix); }
 
+public:  // tables of cases drive the window through the fixture
     orv::ScopedVirtualClock clock;
     ServoAxisData record = MakeUiServoRecord();
     orv::fake::FakeAxis axis;
     orvtest::TraceCapture trace;
-    std::unique_ptr<AxisTestPage> page;
 };
 
 }  // namespace uitest

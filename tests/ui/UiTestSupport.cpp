@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orvtest {
@@ -127,6 +128,15 @@ QString TraceCapture::functionOf(const QString& strLine) const {
         if (it->strText == strLine) return it->strFunction;
     }
     return QString();
+}
+
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds guard) {
+    const auto deadline = std::chrono::steady_clock::now() + guard;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 }  // namespace orvtest

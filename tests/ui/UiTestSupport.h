@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <functional>
+#include <ostream>
 
 // Support of the window suites: the suite's message handler and a capture of the windows' trace
 // lines.
@@ -36,9 +38,26 @@ public:
     QString functionOf(const QString& strLine) const;
 };
 
+// Waits until pred() holds, from another thread's work; the real-time bound only keeps a broken
+// test from hanging.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds guard = std::chrono::seconds(20));
+
 // The line a value-carrying trace prints: the text in double quotes.
 inline QString quoted(const QString& strText) {
     return QLatin1Char('"') + strText + QLatin1Char('"');
 }
 
 }  // namespace orvtest
+
+// Readable QString values in GoogleTest's failure messages.
+inline void PrintTo(const QString& str, std::ostream* pOut) {
+    *pOut << '"' << str.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* pOut) {
+    *pOut << '{';
+    for (int i = 0; i < list.size(); ++i) {
+        if (i > 0) *pOut << ", ";
+        PrintTo(list[i], pOut);
+    }
+    *pOut << '}';
+}

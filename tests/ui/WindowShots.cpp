@@ -72,10 +72,15 @@ int main(int argc, char** argv) {
     page.show();
 
     int nRet = 1;
-    // A few refreshes first: the window paints its status from the timer.
+    // A few refreshes first: the window paints its status from the timer. Then a position with
+    // more digits than the display's eight, which must show whole.
     QTimer::singleShot(400, &app, [&] {
-        nRet = save(page, strFolder, QStringLiteral("AxisTestPage.png")) ? 0 : 1;
-        app.quit();
+        if (!save(page, strFolder, QStringLiteral("AxisTestPage.png"))) return app.exit(1);
+        axis.SetEncPos(-1234567.0);
+        QTimer::singleShot(200, &app, [&] {
+            nRet = save(page, strFolder, QStringLiteral("AxisTestPage-long-position.png")) ? 0 : 1;
+            app.quit();
+        });
     });
     app.exec();
     return nRet;

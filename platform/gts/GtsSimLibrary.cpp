@@ -1,138 +1,21 @@
-// The simulated GTS card library behind gts.h, and its test control (GtsSimControl.h).
+// The simulated GTS card library behind gts.h: each function serves one call on the model.
 
-#include "platform/clock/Clock.h"
-#include "platform/gts/GtsSimControl.h"
+#include "platform/gts/GtsSimModel.h"
 #include "platform/gts/gts.h"
-#include "platform/sim/TrapezoidAxis.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <map>
-#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
 
-using orv::sim::FenceSide;
+using namespace orv::gtssim::model;
 using orv::sim::formatArg;
 using orv::sim::MotionState;
-using orv::sim::TrapezoidAxis;
-using orv::sim::TrapezoidProfile;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kSoftFence = 0;
-constexpr int kSwitchFence = 1;
-constexpr int kCoordSystems = 2;
-constexpr int kMapEntries = 8;
-constexpr int kDacChannels = 16;
-constexpr size_t kFifoCapacity = 4096;
-constexpr int kMaxAxes = 32;  // the axis mask is 32 bits wide
-
-// The library speaks pulses/ms and pulses/ms²; the motion model per second.
-constexpr double kVelToModel = 1e3;
-constexpr double kAccToModel = 1e6;
-
-struct Axis {
-    TrapezoidAxis motion;
-    int16_t controlMode = 0;
-    bool posLimitInput = true;
-    bool negLimitInput = true;
-    int32_t softPos = std::numeric_limits<int32_t>::max();
-    int32_t softNeg = std::numeric_limits<int32_t>::min();
-    double switchNeg = -kInf;  // encoder pulses
-    double switchPos = kInf;
-    int crd = 0;  // 0: trapezoid mode, else the coordinate system it is bound to
-    TrapProfile trap{};
-    double vel = 0.0;
-    int32_t target = 0;
-    double smoothStopDec = 0.0;
-    double abruptStopDec = 0.0;
-};
-
-struct Segment {
-    double coord[4];
-    int given;  // coordinates the segment gives; the others keep their value
-    double vel;
-    double acc;
-    double velEnd;
-};
-
-struct Coord {
-    CoordProfile prm{};
-    std::deque<Segment> fifo;
-    bool running = false;
-    double segEndUs = 0.0;
-    double segAcc = 0.0;          // path acceleration of the running segment, pulses/s²
-    double share[kMaxAxes] = {};  // |axis distance| / path length per card axis
-    int32_t finished = 0;
-};
-
-struct PendingInput {
-    int64_t dueUs;
-    int bit;
-    bool on;
-};
-
-struct OutputRule {
-    int outBit;
-    bool outLevel;
-    int inBit;
-    bool inLevel;
-    int64_t delayUs;
-};
-
-struct Card {
-    explicit Card(int axisCount) : axes(static_cast<size_t>(axisCount)) {}
-    std::vector<Axis> axes;
-    bool open = false;
-    std::string config;
-    uint32_t inputs = 0;
-    uint32_t outputs = 0;
-    int16_t dac[kDacChannels] = {};
-    Coord crd[kCoordSystems];
-    std::vector<PendingInput> pending;
-    std::vector<OutputRule> rules;
-};
-
-struct Simulator {
-    std::mutex mutex;
-    std::map<int, Card> cards;
-    orv::sim::CallJournal journal;
-    orv::sim::FaultPlans faults;
-};
-
-Simulator& simulator() {
-    static Simulator s;
-    return s;
-}
-
-Card* findCard(int card) {
-    auto it = simulator().cards.find(card);
-    return it == simulator().cards.end() ? nullptr : &it->second;
-}
-
-Axis* findAxis(Card& c, int axis) {
-    return axis >= 1 && axis <= static_cast<int>(c.axes.size()) ? &c.axes[static_cast<size_t>(axis - 1)]
-                                                                : nullptr;
-}
-
-bool axisRange(const Card& c, int axis, int count) {
-    return count >= 1 && axis >= 1 && axis + count - 1 <= static_cast<int>(c.axes.size());
-}
-
-// Axes (0-based) of a mask that exist on the card; bits beyond the card are ignored.
-std::vector<size_t> maskAxes(const Card& c, int32_t mask) {
-    std::vector<size_t> out;
-    uint32_t bits = static_cast<uint32_t>(mask);
-    for (size_t k = 0; k < c.axes.size(); ++k) {
-        if (bits & (1u << k)) out.push_back(k);
-    }
-    return out;
-}
 
 std::vector<int64_t> maskKeys(int32_t mask) {
     std::vector<int64_t> keys;
@@ -150,214 +33,21 @@ std::vector<int64_t> rangeKeys(int first, int count) {
     return keys;
 }
 
-int32_t toPulses(double v) {
-    double r = std::round(v);
-    if (!(r >= std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(r);
-}
-
 std::string outArg(const void* p) {
     return p == nullptr ? "null" : "&";
 }
 
-double encoderPos(const Axis& a, int64_t t) {
-    return std::round(a.motion.feedback(t).pos);
-}
-
-void applySoftFence(Axis& a, int64_t t) {
-    double neg = a.softNeg == std::numeric_limits<int32_t>::min() ? -kInf : a.softNeg;
-    double pos = a.softPos == std::numeric_limits<int32_t>::max() ? kInf : a.softPos;
-    a.motion.setFence(t, kSoftFence, neg, pos);
-}
-
-// Limit switches sit at encoder positions; the model's fences are on the command position.
-void applySwitchFence(Axis& a, int64_t t) {
-    double off = a.motion.feedbackOffset();
-    a.motion.setFence(t, kSwitchFence, a.negLimitInput ? a.switchNeg - off : -kInf,
-                      a.posLimitInput ? a.switchPos - off : kInf);
-}
-
-uint32_t statusOf(const Axis& a, int64_t t) {
-    uint32_t s = 0;
-    if (a.motion.isEnabled()) s |= GTS_STS_SERVO_ON;
-    if (a.motion.isMoving(t)) s |= GTS_STS_MOVING;
-    unsigned l = a.motion.latched(t);
-    if (l & TrapezoidAxis::fenceBit(kSoftFence, FenceSide::Positive)) s |= GTS_STS_POS_SOFT_LIMIT;
-    if (l & TrapezoidAxis::fenceBit(kSoftFence, FenceSide::Negative)) s |= GTS_STS_NEG_SOFT_LIMIT;
-    if (l & TrapezoidAxis::fenceBit(kSwitchFence, FenceSide::Positive)) s |= GTS_STS_POS_LIMIT_SWITCH;
-    if (l & TrapezoidAxis::fenceBit(kSwitchFence, FenceSide::Negative)) s |= GTS_STS_NEG_LIMIT_SWITCH;
-    return s;
-}
-
-// --- coordinate systems ---------------------------------------------------------------------
-
-int axisOfCoordinate(const CoordProfile& p, int n) {
-    for (int k = 0; k < kMapEntries; ++k) {
-        if (p.axisMap[k] == n + 1) return k;
-    }
-    return -1;
-}
-
-double originOf(const CoordProfile& p, int n) {
-    return p.setOriginFlag != 0 ? p.origin[n] : 0.0;
-}
-
-bool validCoordProfile(const CoordProfile& p, size_t axisCount) {
-    if (p.dimension < 1 || p.dimension > 4) return false;
-    int seen[5] = {};
-    for (int k = 0; k < kMapEntries; ++k) {
-        int m = p.axisMap[k];
-        if (m < 0 || m > p.dimension) return false;
-        if (m == 0) continue;
-        if (static_cast<size_t>(k) >= axisCount || seen[m]++ > 0) return false;
-    }
-    for (int n = 1; n <= p.dimension; ++n) {
-        if (seen[n] == 0) return false;
-    }
-    return std::isfinite(p.maxPathVel) && p.maxPathVel > 0.0 && std::isfinite(p.maxPathAcc) &&
-           p.maxPathAcc > 0.0 && p.evenTime >= 0;
-}
-
-void endRun(Coord& q) {
-    q.running = false;
-    q.fifo.clear();
-    std::fill(std::begin(q.share), std::end(q.share), 0.0);
-}
-
-// Starts the next queued segment at t: every bound axis runs a trapezoid scaled by its share of
-// the path, so that all of them start and end together and the path stays a straight line.
-void startSegment(Card& card, Coord& q, int64_t t) {
-    Segment seg = q.fifo.front();
-    q.fifo.pop_front();
-    std::fill(std::begin(q.share), std::end(q.share), 0.0);
-    int axisIdx[4];
-    double from[4], to[4], len2 = 0.0;
-    for (int n = 0; n < q.prm.dimension; ++n) {
-        axisIdx[n] = axisOfCoordinate(q.prm, n);
-        from[n] = card.axes[static_cast<size_t>(axisIdx[n])].motion.command(t).pos;
-        to[n] = n < seg.given ? seg.coord[n] + originOf(q.prm, n) : from[n];
-        len2 += (to[n] - from[n]) * (to[n] - from[n]);
-    }
-    double len = std::sqrt(len2);
-    q.segEndUs = static_cast<double>(t);
-    if (len == 0.0) return;
-    TrapezoidProfile path{seg.vel * kVelToModel, seg.acc * kAccToModel, seg.acc * kAccToModel};
-    for (int n = 0; n < q.prm.dimension; ++n) {
-        double k = std::fabs(to[n] - from[n]) / len;
-        if (k == 0.0) continue;
-        q.share[axisIdx[n]] = k;
-        card.axes[static_cast<size_t>(axisIdx[n])].motion.moveTo(t, to[n],
-                                                                 {path.vel * k, path.acc * k, path.dec * k});
-    }
-    q.segAcc = path.acc;
-    q.segEndUs += TrapezoidAxis::moveDurationUs(len, path);
-}
-
-void advanceCoord(Card& card, Coord& q, int64_t now) {
-    while (q.running) {
-        // A bound axis that ended early (stopped by a limit) breaks the line: the run ends there.
-        double early = kInf;
-        for (size_t k = 0; k < card.axes.size(); ++k) {
-            if (q.share[k] > 0.0) early = std::min(early, card.axes[k].motion.motionEndUs());
-        }
-        if (early < q.segEndUs - 1.0) {
-            if (early > static_cast<double>(now)) return;
-            int64_t te = static_cast<int64_t>(std::ceil(early));
-            for (size_t k = 0; k < card.axes.size(); ++k) {
-                if (q.share[k] > 0.0) card.axes[k].motion.stopImmediately(te);
-            }
-            endRun(q);
-            return;
-        }
-        if (q.segEndUs > static_cast<double>(now)) return;
-        ++q.finished;
-        if (q.fifo.empty()) {
-            q.running = false;
-            std::fill(std::begin(q.share), std::end(q.share), 0.0);
-            return;
-        }
-        startSegment(card, q, static_cast<int64_t>(std::ceil(q.segEndUs)));
-    }
-}
-
-// Stops a running coordinate system along its path (each axis decelerating by its share).
-void stopCoord(Card& card, Coord& q, int64_t t, bool abrupt) {
-    for (size_t k = 0; k < card.axes.size(); ++k) {
-        if (q.share[k] <= 0.0) continue;
-        if (abrupt) {
-            card.axes[k].motion.stopImmediately(t);
-        } else {
-            card.axes[k].motion.stop(t, q.segAcc * q.share[k]);
-        }
-    }
-    endRun(q);
-}
-
-Coord* runningCoordOf(Card& card, const Axis& a) {
-    if (a.crd == 0) return nullptr;
-    Coord& q = card.crd[a.crd - 1];
-    return q.running ? &q : nullptr;
-}
-
-// --- inputs and outputs ---------------------------------------------------------------------
-
-void writeOutputs(Card& c, uint32_t word, int64_t now) {
-    uint32_t old = c.outputs;
-    c.outputs = word;
-    for (const OutputRule& r : c.rules) {
-        bool was = (old >> r.outBit) & 1u;
-        bool is = (word >> r.outBit) & 1u;
-        if (was != is && is == r.outLevel) c.pending.push_back({now + r.delayUs, r.inBit, r.inLevel});
-    }
-}
-
-void setInput(Card& c, int bit, bool on) {
-    if (bit < 0 || bit > 31) return;
-    if (on) {
-        c.inputs |= 1u << bit;
-    } else {
-        c.inputs &= ~(1u << bit);
-    }
-}
-
-// Brings the card's time-driven state up to `now`: scripted inputs and coordinated runs.
-void advance(Card& c, int64_t now) {
-    if (!c.pending.empty()) {
-        std::stable_sort(c.pending.begin(), c.pending.end(),
-                         [](const PendingInput& a, const PendingInput& b) { return a.dueUs < b.dueUs; });
-        size_t n = 0;
-        while (n < c.pending.size() && c.pending[n].dueUs <= now) {
-            setInput(c, c.pending[n].bit, c.pending[n].on);
-            ++n;
-        }
-        c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    for (Coord& q : c.crd) advanceCoord(c, q, now);
-}
-
-// --- call wrapper ---------------------------------------------------------------------------
-
-// One library call: under the simulator's lock, at one clock reading; a fault plan answers
-// first, then the body runs on the card (null when not installed); the call is journaled.
+// One library call served on the model (orv::sim::serveCall): the body runs on the card, brought
+// up to the call's instant, or on null when no card is installed at that number.
 template <typename Body>
 int16_t serveAny(const char* name, int16_t card, const std::vector<int64_t>& keys,
                  std::vector<std::string> args, Body&& body) {
-    Simulator& s = simulator();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int64_t now = orv::clock().nowUs();
-    int16_t status;
-    bool injected = false;
-    if (std::optional<int64_t> code = s.faults.check(name, card, keys)) {
-        status = static_cast<int16_t>(*code);
-        injected = true;
-    } else {
-        Card* c = findCard(card);
-        if (c != nullptr) advance(*c, now);
-        status = body(c, now, args);
-    }
-    s.journal.record(name, std::move(args), status, now, injected);
-    return status;
+    return orv::sim::serveCall<int16_t>(simulator().core, name, card, keys, std::move(args),
+                                        [&](int64_t now, std::vector<std::string>& a) -> int16_t {
+                                            Card* c = findCard(card);
+                                            if (c != nullptr) advance(*c, now);
+                                            return body(c, now, a);
+                                        });
 }
 
 // As serveAny for a call that needs the card open.
@@ -692,11 +382,10 @@ int16_t GT_Stop(int16_t card, int32_t mask, int32_t option) {
 int16_t GT_SetStopDec(int16_t card, int16_t axis, double smoothDec, double abruptDec) {
     return serveAxis("GT_SetStopDec", card, axis,
                      {formatArg(card), formatArg(axis), formatArg(smoothDec), formatArg(abruptDec)},
-                     [&](Card&, Axis& a, int64_t, std::vector<std::string>&) -> int16_t {
+                     [&](Card&, Axis& a, int64_t now, std::vector<std::string>&) -> int16_t {
                          if (!finiteNonNegative(smoothDec) || !finiteNonNegative(abruptDec))
                              return GTS_ERR_PARAM;
-                         a.smoothStopDec = smoothDec;
-                         a.abruptStopDec = abruptDec;
+                         setStopDecelerations(a, now, smoothDec, abruptDec);
                          return GTS_OK;
                      });
 }
@@ -1016,189 +705,3 @@ int16_t GT_SetDac(int16_t card, int16_t channel, int16_t* value, int16_t count) 
                      return GTS_OK;
                  });
 }
-
-// --- test control ---------------------------------------------------------------------------
-
-namespace orv::gtssim {
-
-namespace {
-
-// Runs `f` on an installed card under the lock, brought up to now; `fallback` for an unknown one.
-template <typename F, typename R>
-R withCard(int card, R fallback, F&& f) {
-    Simulator& s = simulator();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    Card* c = findCard(card);
-    if (c == nullptr) return fallback;
-    int64_t now = orv::clock().nowUs();
-    advance(*c, now);
-    return f(*c, now);
-}
-
-}  // namespace
-
-void reset() {
-    Simulator& s = simulator();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.cards.clear();
-    s.journal.clear();
-    s.journal.setEnabled(true);
-    s.faults.clear();
-}
-
-void installCard(int card, int axisCount) {
-    Simulator& s = simulator();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.cards.insert_or_assign(card, Card(std::clamp(axisCount, 1, kMaxAxes)));
-}
-
-void removeCard(int card) {
-    Simulator& s = simulator();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.cards.erase(card);
-}
-
-bool isInstalled(int card) {
-    std::lock_guard<std::mutex> lock(simulator().mutex);
-    return findCard(card) != nullptr;
-}
-
-bool isOpen(int card) {
-    std::lock_guard<std::mutex> lock(simulator().mutex);
-    Card* c = findCard(card);
-    return c != nullptr && c->open;
-}
-
-std::string loadedConfig(int card) {
-    std::lock_guard<std::mutex> lock(simulator().mutex);
-    Card* c = findCard(card);
-    return c != nullptr ? c->config : std::string();
-}
-
-orv::sim::CallJournal& journal() {
-    return simulator().journal;
-}
-
-orv::sim::FaultPlans& faults() {
-    return simulator().faults;
-}
-
-uint32_t inputs(int card) {
-    return withCard(card, 0u, [](Card& c, int64_t) { return c.inputs; });
-}
-
-void setInputs(int card, uint32_t word) {
-    withCard(card, 0, [&](Card& c, int64_t) {
-        c.inputs = word;
-        return 0;
-    });
-}
-
-void setInputBit(int card, int bit, bool on) {
-    withCard(card, 0, [&](Card& c, int64_t) {
-        setInput(c, bit, on);
-        return 0;
-    });
-}
-
-void setInputBitAfter(int card, int bit, bool on, int64_t delayMs) {
-    withCard(card, 0, [&](Card& c, int64_t now) {
-        c.pending.push_back({now + delayMs * 1000, bit, on});
-        return 0;
-    });
-}
-
-void whenOutputSet(int card, int outBit, bool outLevel, int inBit, bool inLevel, int64_t delayMs) {
-    if (outBit < 0 || outBit > 31) return;
-    withCard(card, 0, [&](Card& c, int64_t) {
-        c.rules.push_back({outBit, outLevel, inBit, inLevel, delayMs * 1000});
-        return 0;
-    });
-}
-
-void clearOutputRules(int card) {
-    withCard(card, 0, [](Card& c, int64_t) {
-        c.rules.clear();
-        return 0;
-    });
-}
-
-uint32_t outputs(int card) {
-    return withCard(card, 0u, [](Card& c, int64_t) { return c.outputs; });
-}
-
-void setOutputs(int card, uint32_t word) {
-    withCard(card, 0, [&](Card& c, int64_t now) {
-        writeOutputs(c, word, now);
-        return 0;
-    });
-}
-
-int16_t dac(int card, int channel) {
-    if (channel < 0 || channel >= kDacChannels) return 0;
-    return withCard(card, int16_t{0}, [&](Card& c, int64_t) { return c.dac[channel]; });
-}
-
-void setDac(int card, int channel, int16_t value) {
-    if (channel < 0 || channel >= kDacChannels) return;
-    withCard(card, 0, [&](Card& c, int64_t) {
-        c.dac[channel] = value;
-        return 0;
-    });
-}
-
-void setLimitSwitches(int card, int axis, std::optional<double> negative, std::optional<double> positive) {
-    withCard(card, 0, [&](Card& c, int64_t now) {
-        if (Axis* a = findAxis(c, axis)) {
-            a->switchNeg = negative.value_or(-kInf);
-            a->switchPos = positive.value_or(kInf);
-            applySwitchFence(*a, now);
-        }
-        return 0;
-    });
-}
-
-AxisState axisState(int card, int axis) {
-    return withCard(card, AxisState{}, [&](Card& c, int64_t now) {
-        AxisState st;
-        Axis* a = findAxis(c, axis);
-        if (a == nullptr) return st;
-        MotionState cmd = a->motion.command(now);
-        st.exists = true;
-        st.servoOn = a->motion.isEnabled();
-        st.controlMode = a->controlMode;
-        st.posLimitInput = a->posLimitInput;
-        st.negLimitInput = a->negLimitInput;
-        st.softLimitPos = a->softPos;
-        st.softLimitNeg = a->softNeg;
-        st.coordSystem = a->crd;
-        st.trap = a->trap;
-        st.vel = a->vel;
-        st.target = a->target;
-        st.smoothStopDec = a->smoothStopDec;
-        st.abruptStopDec = a->abruptStopDec;
-        st.prfPos = cmd.pos;
-        st.encPos = encoderPos(*a, now);
-        st.prfVel = cmd.vel / kVelToModel;
-        st.prfAcc = cmd.acc / kAccToModel;
-        st.moving = cmd.moving;
-        st.status = statusOf(*a, now);
-        return st;
-    });
-}
-
-CoordState coordState(int card, int crd) {
-    if (crd < 1 || crd > kCoordSystems) return {};
-    return withCard(card, CoordState{}, [&](Card& c, int64_t) {
-        const Coord& q = c.crd[crd - 1];
-        CoordState st;
-        st.exists = true;
-        st.profile = q.prm;
-        st.running = q.running;
-        st.queued = q.fifo.size();
-        st.finished = q.finished;
-        return st;
-    });
-}
-
-}  // namespace orv::gtssim
