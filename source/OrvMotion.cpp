@@ -13,6 +13,8 @@
 #include "MotionFunction/AxisManager.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "MotionFunction/GTS/GTSCard.h"
+#include "MotionFunction/GTS/GTSCoord.h"
+#include "MotionFunction/GTS/GTSIO.h"
 #include "MotionFunction/LogLine.h"
 #include "source/FacadeHooks.h"
 
@@ -60,14 +62,13 @@ const VendorKit kGtsKit{
     [](ICard*) -> void* { return nullptr; },
     false,
     []() -> OrvAxis* { return new GTSAxis(); },
-    // Not yet in this build: the GTS IO points and coordinate system.
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    [](void*) -> CDigitInput* { return new CGTSDigitInput(); },
+    [](void*) -> CDigitInputS* { return new CGTSDigitInputS(); },
+    [](void*) -> CDigitOutput* { return new CGTSDigitOutput(); },
+    [](void*) -> CDigitOutputS* { return new CGTSDigitOutputS(); },
+    [](void*) -> CAnalogInput* { return new CGTSAnalogInput(); },
+    [](void*) -> CAnalogOutput* { return new CGTSAnalogOutput(); },
+    []() -> ICoord* { return new GTSCoord(); },
 };
 
 // Not yet in this build: the APS back-end.

@@ -1,5 +1,6 @@
 #include "tests/facade/FacadeFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -50,6 +51,8 @@ std::string Quote(const std::string& strText) {
 }
 
 void WriteDatabases(const Config& config) {
+    for (const char* szFile : {"AxisConfiguration.db", "IOConfiguration.db", "CrdConfiguration.db"})
+        std::filesystem::remove(std::string("D:/Config/db/") + szFile);
     std::string strAxis = Fixture("AxisConfiguration.schema.sql");
     for (const AxisRow& row : config.vServo) strAxis += AxisInsert("ServoAxes", row);
     for (const AxisRow& row : config.vStepper) strAxis += AxisInsert("StepperAxes", row);

@@ -74,7 +74,7 @@ struct Config {
 
 // SQL text of a quoted string literal.
 std::string Quote(const std::string& strText);
-// Writes the three databases of `config` under D:/Config/db/.
+// Writes the three databases of `config` under D:/Config/db/, in place of any there.
 void WriteDatabases(const Config& config);
 // Installs GTS card n in the simulator and writes its configuration file "GTSCard<n>.cfg".
 void InstallGtsCard(int nCard);

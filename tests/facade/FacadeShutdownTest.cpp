@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,25 @@ TEST_F(FacadeShutdownTest, AxesAreReleasedBeforeTheCardsAndEachCardIsClosedOnce)
     ASSERT_EQ(vCloses.size(), 2u);
     EXPECT_EQ(vCloses[0].text(), "GT_Close(0) = 0");
     EXPECT_EQ(vCloses[1].text(), "GT_Close(1) = 0");
+}
+
+TEST_F(FacadeShutdownTest, EveryListIsReleasedInTheShutdownOrder) {
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 0, 0}, {2, "GY", kGTS, 0, 1}};
+    config.vDio = {{1, "In", kGTS, 0, 0, true},
+                   {2, "Out", kGTS, 0, 0, false},
+                   {3, "OutGroup", kGTS, 0, 8, false, 2},
+                   {4, "InGroup", kGTS, 0, 8, true, 2},
+                   {5, "In2", kGTS, 0, 1, true}};
+    config.vAio = {{11, "Ao", kGTS, 0, 1, false}, {12, "Ai", kGTS, 0, 1, true}};
+    config.vCoord = {{1, "XY", kGTS, 0, {"GX", "GY"}}};
+    WriteDatabases(config);
+    {
+        OrvMotion motion;
+        ASSERT_TRUE(motion.Init());
+    }
+    EXPECT_THAT(releases.lists(), ElementsAre("Coord", "DI", "DO", "AI", "AO", "DOS", "DIS", "Axis", "Card"));
+    EXPECT_EQ(releases.entries().size(), 1u + 2 + 1 + 1 + 1 + 1 + 1 + 2 + 1);
 }
 
 TEST_F(FacadeShutdownTest, AFacadeWithoutInitReleasesNothing) {

@@ -134,8 +134,6 @@ TEST_F(FacadeTest, AFailedStepperOrForcerInitFailsTheStartUpWithoutALine) {
         EXPECT_FALSE(motion.Init());
         EXPECT_THAT(LogLinesWith("Fail"), IsEmpty());
         EXPECT_EQ(motion.getAxesObject().size(), 4u);
-        std::filesystem::remove_all("D:/Config/db");
-        std::filesystem::create_directories("D:/Config/db");
     }
 }
 
