@@ -34,6 +34,7 @@ struct AxisRow {
     int nAxisIndex;
     std::string strCommAddress = "";
     int nPort = 0;
+    int nHomingProcId = 0;
 };
 
 struct DioRow {

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MotionFunction/ResultCodes.h"
+#include "tests/facade/FacadeFixture.h"
+
+// Every axis operation is safe to call from two threads at once, as the windows do: one thread
+// polls the status while another homes and moves the axis. Run under ThreadSanitizer in CI.
+namespace facadetest {
+namespace {
+
+struct ThreadCase {
+    const char* szVendor;
+    Config config;
+    const char* szAxis;
+    // Sets up the vendor's simulator so that the axis can home.
+    std::function<void()> prepare;
+};
+
+ThreadCase GtsCase() {
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 0, 0, "", 0, 1}};
+    return {"GTS", config, "GX", [] {
+                InstallGtsCard(0);
+                // The outside home search answers the falling edge of its request (output 9) with
+                // its done signal (input 6), and clears it with the next request.
+                gtssim::whenOutputSet(0, 9, false, 6, true, 20);
+                gtssim::whenOutputSet(0, 9, true, 6, false, 0);
+            }};
+}
+
+class AxisThreadsTest : public FacadeTest, public ::testing::WithParamInterface<ThreadCase> {};
+
+TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
+    const ThreadCase& c = GetParam();
+    WriteDatabases(c.config);
+    c.prepare();
+    OrvMotion motion;
+    ASSERT_TRUE(motion.Init());
+    OrvAxis* pAxis = motion.getSingleAxis(c.szAxis);
+    ASSERT_NE(pAxis, nullptr);
+
+    std::atomic<bool> bDone{false};
+    std::atomic<int> nPolls{0};
+    std::thread poller([&] {
+        while (!bDone.load()) {
+            AxisStatus status;
+            double dValue = 0.0;
+            pAxis->GetAxisStatus(status);
+            pAxis->GetEncPos(dValue);
+            pAxis->GetTorque(dValue);
+            pAxis->IsArrival();
+            nPolls.fetch_add(1);
+        }
+    });
+
+    std::vector<int> vHome, vStop;
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        vHome.push_back(pAxis->GoHome(0.0));
+        EXPECT_EQ(pAxis->MoveRel(2000.0, 0.0), 0);
+        const int nAbs = pAxis->MoveAbsR(-1000.0, 0.5, 0.0);
+        EXPECT_TRUE(nAbs == 0 || nAbs == ErrMoving) << nAbs;
+        vStop.push_back(pAxis->Stop(0));
+    }
+    bDone.store(true);
+    poller.join();
+
+    EXPECT_EQ(vHome, std::vector<int>(3, 0));
+    EXPECT_EQ(vStop, std::vector<int>(3, 0));
+    EXPECT_GT(nPolls.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase()),
+                         [](const ::testing::TestParamInfo<ThreadCase>& info) {
+                             return info.param.szVendor;
+                         });
+
+}  // namespace
+}  // namespace facadetest
