@@ -220,10 +220,6 @@ void FacadeState::Missing(const VendorKit& kit, const char* szKind, const std::s
 
 void FacadeState::OpenCards(const VendorKit& kit, int nCount, const std::map<int, ACSFeature>& mpFeatures) {
     for (int n = 0; n < nCount; ++n) {
-        if (kit.newCard == nullptr) {
-            Missing(kit, "Card", std::to_string(n));
-            continue;
-        }
         ACSFeature feature;
         if (kit.nCardType == kCardACS) {
             auto it = mpFeatures.find(n);
@@ -234,6 +230,10 @@ void FacadeState::OpenCards(const VendorKit& kit, int nCount, const std::map<int
                 continue;
             }
             feature = it->second;
+        }
+        if (kit.newCard == nullptr) {
+            Missing(kit, "Card", std::to_string(n));
+            continue;
         }
         std::unique_ptr<ICard> pCard(kit.newCard(n, feature));
         if (pCard->Open()) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,10 @@ ThreadCase GtsCase() {
             }};
 }
 
+void PrintTo(const ThreadCase& c, std::ostream* os) {
+    *os << c.szVendor;
+}
+
 class AxisThreadsTest : public FacadeTest, public ::testing::WithParamInterface<ThreadCase> {};
 
 TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
@@ -59,12 +64,22 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
         }
     });
 
+    // On the virtual clock the commands finish in microseconds: each waits until the poller has
+    // run a few rounds, so the two threads really overlap.
+    auto awaitPolls = [&] {
+        const int nSeen = nPolls.load();
+        while (nPolls.load() < nSeen + 3) std::this_thread::yield();
+    };
     std::vector<int> vHome, vStop;
     for (int nRound = 0; nRound < 3; ++nRound) {
+        awaitPolls();
         vHome.push_back(pAxis->GoHome(0.0));
+        awaitPolls();
         EXPECT_EQ(pAxis->MoveRel(2000.0, 0.0), 0);
+        awaitPolls();
         const int nAbs = pAxis->MoveAbsR(-1000.0, 0.5, 0.0);
         EXPECT_TRUE(nAbs == 0 || nAbs == ErrMoving) << nAbs;
+        awaitPolls();
         vStop.push_back(pAxis->Stop(0));
     }
     bDone.store(true);
@@ -72,7 +87,6 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
 
     EXPECT_EQ(vHome, std::vector<int>(3, 0));
     EXPECT_EQ(vStop, std::vector<int>(3, 0));
-    EXPECT_GT(nPolls.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase()),

@@ -204,6 +204,19 @@ TEST_F(FacadeTest, AMistypedCardIndexOpensAtMostSixtyFourCards) {
     EXPECT_THAT(LogLinesWith("Fail to Open GTS Card").back(), "ErrorId(0) Fail to Open GTS Card63");
 }
 
+// An ACS controller number that no axis record names has no address: a failed card, not a throw.
+TEST_F(FacadeTest, AnAcsCardNumberWithoutAnAddressIsAFailedCard) {
+    Config config;
+    config.vServo = {{1, "AX", kACS, 2, 0, "127.0.0.1", 7012}};
+    WriteDatabases(config);
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+    EXPECT_THAT(LogLinesWith("ACS Card0"), ElementsAre("ErrorId(0) Fail to Open ACS Card0"));
+    EXPECT_THAT(LogLinesWith("ACS Card1"), ElementsAre("ErrorId(0) Fail to Open ACS Card1"));
+    EXPECT_THAT(LogLinesWith("Finish the Card Open Process"), ::testing::SizeIs(1));
+}
+
 TEST_F(FacadeTest, ASecondInitIsRefusedWithOneLineAndChangesNothing) {
     WriteDatabases(GtsMachine());
     InstallGtsCard(0);
