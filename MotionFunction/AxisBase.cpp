@@ -160,6 +160,13 @@ int AxisBase::ReadMaximum(double ControlAxisData::*pMax, int nWordRefusal, doubl
     return 0;
 }
 
+int AxisBase::ReadMaxAccDec(int nWordRefusal, double& dAcc, double& dDec) const {
+    double dValue = 0.0;
+    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, nWordRefusal, dValue)) return nRet;
+    dAcc = dDec = dValue;
+    return 0;
+}
+
 // ---- Ratio forms --------------------------------------------------------------------------------
 
 int AxisBase::RatioOfMax(double dRatio, double ControlAxisData::*pMax, double& dValue) const {
@@ -413,6 +420,13 @@ void AxisBase::SetStatusFlag(bool AxisStatus::*pFlag, bool bValue) {
     m_Status.*pFlag = bValue;
 }
 
+void AxisBase::ClearFaultFlags() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Status.Alarm = m_Status.Fault = m_Status.Fault2 = false;
+    m_Status.PosHardLimit = m_Status.NegHardLimit = false;
+    m_Status.PosSoftLimit = m_Status.NegSoftLimit = false;
+}
+
 int AxisBase::MoveModeValue() const {
     std::lock_guard<std::mutex> lock(m_StateMutex);
     return m_Status.MoveMode;
@@ -442,14 +456,17 @@ AxisBase::ShutdownResult AxisBase::ShutdownAxis() {
 // ---- Operations the contract fixes for every back-end -------------------------------------------
 
 int AxisBase::GetAxisIndex() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->AxisIndexInCard : -1;
 }
 
 std::string AxisBase::GetName() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->Name : std::string();
 }
 
 int AxisBase::GetAxisID() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->ID : -1;
 }
 
@@ -511,10 +528,7 @@ int AxisBase::GetMaxVel(double& vel) {
 }
 
 int AxisBase::GetMaxAccDec(double& acc, double& dec) {
-    double dAcc = 0.0;
-    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, ErrAxisType, dAcc)) return nRet;
-    acc = dec = dAcc;
-    return 0;
+    return ReadMaxAccDec(ErrAxisType, acc, dec);
 }
 
 int AxisBase::GetMaxJerk(double& jerk) {
