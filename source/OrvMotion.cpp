@@ -10,6 +10,8 @@
 #include "DB/CAxisConfiguration.h"
 #include "DB/CCrdConfiguration.h"
 #include "DB/CIOConfiguration.h"
+#include "MotionFunction/ACS/ACSAxis.h"
+#include "MotionFunction/ACS/ACSCard.h"
 #include "MotionFunction/AxisManager.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "MotionFunction/GTS/GTSCard.h"
@@ -75,9 +77,24 @@ const VendorKit kGtsKit{
 const VendorKit kApsKit{kCardAPS, "APS",   nullptr, nullptr, true,    nullptr, nullptr,
                         nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr};
 
-// Not yet in this build: the ACS back-end.
-const VendorKit kAcsKit{kCardACS, "ACS",   nullptr, nullptr, false,   nullptr, nullptr,
-                        nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr};
+const VendorKit kAcsKit{
+    kCardACS,
+    "ACS",
+    [](int nCard, const ACSFeature& feature) -> ICard* {
+        return new ACSCard(nCard, feature.CommAddress, feature.Port);
+    },
+    [](ICard* pCard) -> void* { return static_cast<ACSCard*>(pCard)->GetHandle(); },
+    false,
+    []() -> OrvAxis* { return new ACSAxis(); },
+    // Not yet in this build: the ACS IO points and coordinate system.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 
 // Card opening order and card list order.
 const VendorKit* const kVendors[] = {&kGtsKit, &kApsKit, &kAcsKit};

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "MotionFunction/ResultCodes.h"
+#include "platform/acs/AcsSimControl.h"
 #include "tests/facade/FacadeFixture.h"
 
 // Every axis operation is safe to call from two threads at once, as the windows do: one thread
 // polls the status while another homes and moves the axis. Run under ThreadSanitizer in CI.
 namespace facadetest {
 namespace {
+
+namespace acssim = orv::acssim;
 
 struct ThreadCase {
     const char* szVendor;
@@ -39,6 +42,20 @@ void PrintTo(const ThreadCase& c, std::ostream* os) {
     *os << c.szVendor;
 }
 
+ThreadCase AcsCase() {
+    Config config;
+    config.vServo = {{1, "AX", kACS, 0, 0, "10.0.0.10", 701}};
+    return {"ACS", config, "AX", [] {
+                acssim::reset();
+                acssim::installController(0, "10.0.0.10", 701);
+                acssim::HomingProgram program;
+                program.axis = 0;
+                program.velocity = -5000.0;
+                program.durationMs = 50;
+                acssim::loadHomingProgram(0, 0, program);  // the record's HomingBuffer 0
+            }};
+}
+
 class AxisThreadsTest : public FacadeTest, public ::testing::WithParamInterface<ThreadCase> {};
 
 TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
@@ -50,6 +67,7 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
     OrvAxis* pAxis = motion.getSingleAxis(c.szAxis);
     ASSERT_NE(pAxis, nullptr);
 
+    ASSERT_EQ(pAxis->ServoOn(), 0);
     std::atomic<bool> bDone{false};
     std::atomic<int> nPolls{0};
     std::thread poller([&] {
@@ -73,7 +91,7 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
     std::vector<int> vHome, vStop;
     for (int nRound = 0; nRound < 3; ++nRound) {
         awaitPolls();
-        vHome.push_back(pAxis->GoHome(0.0));
+        vHome.push_back(pAxis->GoHome(5000.0));
         awaitPolls();
         EXPECT_EQ(pAxis->MoveRel(2000.0, 0.0), 0);
         awaitPolls();
@@ -89,7 +107,7 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
     EXPECT_EQ(vStop, std::vector<int>(3, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase()),
+INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase(), AcsCase()),
                          [](const ::testing::TestParamInfo<ThreadCase>& info) {
                              return info.param.szVendor;
                          });

@@ -20,10 +20,11 @@ std::string AxisInsert(const char* szTable, const AxisRow& row) {
     sql << "INSERT INTO " << szTable
         << " (ID, Name, CardType, CardIndex, AxisIndexInCard, CommAddress, Port, PosScaleFactor,"
            " PositionTolerance, NegCmdLimit, PosCmdLimit, MaximumVelocity, MaximumAcceleration,"
-           " MaximumJerk, HomingProcId) VALUES ("
+           " MaximumJerk, StopDeceleration, StopDecelerationSD, HomingProcId) VALUES ("
         << row.nID << ", " << Quote(row.strName) << ", " << row.nCardType << ", " << row.nCardIndex << ", "
         << row.nAxisIndex << ", " << Quote(row.strCommAddress) << ", " << row.nPort
-        << ", 1.0, 5.0, -100000.0, 100000.0, 50000.0, 1000000.0, 10000000.0, " << row.nHomingProcId << ");\n";
+        << ", 1.0, 5.0, -100000.0, 100000.0, 50000.0, 1000000.0, 10000000.0, 1000000.0, 10000000.0, "
+        << row.nHomingProcId << ");\n";
     return sql.str();
 }
 

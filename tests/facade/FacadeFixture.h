@@ -25,7 +25,7 @@ constexpr int kAPS = 2;
 constexpr int kACS = 3;
 
 // One axis row: the fields the facade and the back-ends read at start-up. Limits +-100000 with
-// tolerance 5, 50000 units/s at most.
+// tolerance 5, 50000 units/s at most, accelerations and stop decelerations 1e6 units/s².
 struct AxisRow {
     int nID;
     std::string strName;
