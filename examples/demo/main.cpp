@@ -43,28 +43,31 @@ constexpr int kACS = 3;
 
 int g_nFailures = 0;
 
+// One line: the prefix, then the formatted text; flushed, so a person sees each step as it runs.
+void PrintLine(const char* szPrefix, const char* szFormat, va_list args) {
+    std::fputs(szPrefix, stdout);
+    std::vprintf(szFormat, args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void Say(const char* szFormat, ...) ORVIX_DEMO_PRINTF(1, 2);
 
 void Say(const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);
-    std::vprintf(szFormat, args);
+    PrintLine("", szFormat, args);
     va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 // Prints one checked result; a failed check makes the exit code 1.
 bool Check(bool bOk, const char* szFormat, ...) ORVIX_DEMO_PRINTF(2, 3);
 
 bool Check(bool bOk, const char* szFormat, ...) {
-    std::printf("  %s ", bOk ? "ok  " : "FAIL");
     va_list args;
     va_start(args, szFormat);
-    std::vprintf(szFormat, args);
+    PrintLine(bOk ? "  ok   " : "  FAIL ", szFormat, args);
     va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
     if (!bOk) ++g_nFailures;
     return bOk;
 }
