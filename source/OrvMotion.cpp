@@ -12,6 +12,8 @@
 #include "DB/CIOConfiguration.h"
 #include "MotionFunction/ACS/ACSAxis.h"
 #include "MotionFunction/ACS/ACSCard.h"
+#include "MotionFunction/APS/APSAxis.h"
+#include "MotionFunction/APS/APSCard.h"
 #include "MotionFunction/AxisManager.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "MotionFunction/GTS/GTSCard.h"
@@ -73,9 +75,22 @@ const VendorKit kGtsKit{
     []() -> ICoord* { return new GTSCoord(); },
 };
 
-// Not yet in this build: the APS back-end.
-const VendorKit kApsKit{kCardAPS, "APS",   nullptr, nullptr, true,    nullptr, nullptr,
-                        nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr};
+const VendorKit kApsKit{
+    kCardAPS,
+    "APS",
+    [](int nCard, const ACSFeature&) -> ICard* { return new APSCard(nCard); },
+    [](ICard*) -> void* { return nullptr; },
+    true,
+    []() -> OrvAxis* { return new APSAxis(); },
+    // Not yet in this build: the APS IO points and coordinate system.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 
 const VendorKit kAcsKit{
     kCardACS,

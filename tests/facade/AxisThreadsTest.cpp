@@ -9,6 +9,7 @@
 
 #include "MotionFunction/ResultCodes.h"
 #include "platform/acs/AcsSimControl.h"
+#include "platform/aps/ApsSimControl.h"
 #include "tests/facade/FacadeFixture.h"
 
 // Every axis operation is safe to call from two threads at once, as the windows do: one thread
@@ -17,6 +18,7 @@ namespace facadetest {
 namespace {
 
 namespace acssim = orv::acssim;
+namespace apssim = orv::apssim;
 
 struct ThreadCase {
     const char* szVendor;
@@ -24,6 +26,8 @@ struct ThreadCase {
     const char* szAxis;
     // Sets up the vendor's simulator so that the axis can home.
     std::function<void()> prepare;
+    // False while the vendor's homing is not in this build: GoHome gives 1 and the moves 9.
+    bool bHomes = true;
 };
 
 ThreadCase GtsCase() {
@@ -54,6 +58,22 @@ ThreadCase AcsCase() {
                 program.durationMs = 50;
                 acssim::loadHomingProgram(0, 0, program);  // the record's HomingBuffer 0
             }};
+}
+
+ThreadCase ApsCase() {
+    Config config;
+    config.vServo = {{1, "PX", kAPS, 0, 1}};
+    // The APS homing procedures are not in this build yet: GoHome and the moves are refused, the
+    // status reads still run beside them.
+    return {"APS", config, "PX",
+            [] {
+                apssim::reset();
+                apssim::installBoard(0, 0, 8);
+                apssim::setFilePresent(
+                    "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv",
+                    true);
+            },
+            false};
 }
 
 class AxisThreadsTest : public FacadeTest, public ::testing::WithParamInterface<ThreadCase> {};
@@ -93,21 +113,25 @@ TEST_P(AxisThreadsTest, StatusPollsRunBesideHomingMovesAndStops) {
         awaitPolls();
         vHome.push_back(pAxis->GoHome(5000.0));
         awaitPolls();
-        EXPECT_EQ(pAxis->MoveRel(2000.0, 0.0), 0);
+        EXPECT_EQ(pAxis->MoveRel(2000.0, 0.0), c.bHomes ? 0 : ErrNotHomed);
         awaitPolls();
         const int nAbs = pAxis->MoveAbsR(-1000.0, 0.5, 0.0);
-        EXPECT_TRUE(nAbs == 0 || nAbs == ErrMoving) << nAbs;
+        if (c.bHomes) {
+            EXPECT_TRUE(nAbs == 0 || nAbs == ErrMoving) << nAbs;
+        } else {
+            EXPECT_EQ(nAbs, ErrNotHomed);
+        }
         awaitPolls();
         vStop.push_back(pAxis->Stop(0));
     }
     bDone.store(true);
     poller.join();
 
-    EXPECT_EQ(vHome, std::vector<int>(3, 0));
+    EXPECT_EQ(vHome, std::vector<int>(3, c.bHomes ? 0 : ErrGeneric));
     EXPECT_EQ(vStop, std::vector<int>(3, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase(), AcsCase()),
+INSTANTIATE_TEST_SUITE_P(Vendors, AxisThreadsTest, ::testing::Values(GtsCase(), AcsCase(), ApsCase()),
                          [](const ::testing::TestParamInfo<ThreadCase>& info) {
                              return info.param.szVendor;
                          });
