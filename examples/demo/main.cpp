@@ -28,6 +28,9 @@
 #if ORVIX_DEMO_WITH_ACS
 #include "platform/acs/AcsSimControl.h"
 #endif
+#if ORVIX_DEMO_WITH_APS
+#include "platform/aps/ApsSimControl.h"
+#endif
 
 #if defined(__GNUC__)
 #define ORVIX_DEMO_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -178,6 +181,14 @@ void InstallHardware() {
     // cleared by the next request.
     orv::gtssim::whenOutputSet(1, 9, false, 6, true, 200);
     orv::gtssim::whenOutputSet(1, 9, true, 6, false, 0);
+#if ORVIX_DEMO_WITH_APS
+    // Board 0 owns axes 0..7, board 1 axes 8..15; the EtherCAT IO mapping file is there.
+    orv::apssim::installBoard(0, 0, 8);
+    orv::apssim::installBoard(1, 8, 8);
+    orv::apssim::setFilePresent(
+        "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
+    Say("  APS cards 0 and 1 installed, with the EtherCAT IO mapping file");
+#endif
 #if ORVIX_DEMO_WITH_ACS
     orv::acssim::installController(0, "127.0.0.1", 7010);
     orv::acssim::installController(1, "127.0.0.1", 7011);
@@ -237,6 +248,27 @@ void HomeAndMove(OrvMotion& motion, const char* szAxis, double dTarget) {
     double dPos = 0.0;
     pAxis->GetEncPos(dPos);
     Check(bArrived, "MoveAbsR to %g at half speed gave %d, now at %g", dTarget, nRet, dPos);
+}
+
+// The APS homing procedures are not in the library yet, and a point-to-point move needs a homed
+// axis: the APS axis jogs instead, which needs no homing.
+void JogWithoutHoming(OrvMotion& motion, const char* szAxis, double dVel) {
+    Say("  -- %s (its vendor's homing is not in this build yet: a jog instead)", szAxis);
+    OrvAxis* pAxis = motion.getSingleAxis(szAxis);
+    if (!Check(pAxis != nullptr, "%s found by name", szAxis)) return;
+    int nRet = pAxis->ServoOn();
+    Check(nRet == 0, "ServoOn gave %d", nRet);
+    double dStart = 0.0, dEnd = 0.0;
+    pAxis->GetEncPos(dStart);
+    nRet = pAxis->SetMoveMode(1);
+    if (nRet == 0) nRet = pAxis->Jog(dVel);
+    orv::clock().sleepMs(200);
+    const int nStop = pAxis->Stop(0);
+    WaitArrived(pAxis, 2000.0);
+    pAxis->GetEncPos(dEnd);
+    const int nMode = pAxis->SetMoveMode(0);
+    Check(nRet == 0 && nStop == 0 && nMode == 0 && dEnd > dStart,
+          "jog at %g for 200 ms gave %d, stop %d: from %g to %g", dVel, nRet, nStop, dStart, dEnd);
 }
 
 void SwitchOutput(OrvMotion& motion, const char* szName) {
@@ -332,7 +364,8 @@ int main(int argc, char** argv) {
 
         Heading("Homing and a move, one axis of each vendor");
         HomeAndMove(motion, "GTS_Z", 50000.0);
-        if (VendorBuilt(kAPS)) HomeAndMove(motion, "APS_X", 100.0);
+        if (VendorBuilt(kAPS))
+            JogWithoutHoming(motion, "APS_X", 20000.0);  // the APS jog takes counts/s: 20 mm/s
         if (VendorBuilt(kACS)) HomeAndMove(motion, "ACS_X", 100.0);
 
         Heading("An output switched and read back");
