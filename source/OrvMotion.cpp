@@ -295,6 +295,7 @@ void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
             if (bLogFailure) FACADE_LOG(nRet, "Fail to Init %s Servo Axis", pKit->szName);
             bResult = false;
         }
+        // cppcheck-suppress danglingLifetime ; the map owns the axis from the next line on
         vAxes.push_back(pAxis.get());
         AddByName(mpAxes, record.Name, pAxis.release());
     }
@@ -392,6 +393,7 @@ void FacadeState::CreateCoord(const CoordData& record) {
             FACADE_LOG(0, "Fail to Init Coord %s", record.CoordName.c_str());
         }
     }
+    // cppcheck-suppress danglingLifetime ; the map owns the system from the next line on
     vCoords.push_back(pCoord.get());
     AddByName(mpCoords, record.CoordName, pCoord.release());
 }
@@ -469,6 +471,7 @@ OrvMotion::~OrvMotion() {
     Exit();
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment) // a shared_ptr assigned to itself keeps its share
 OrvMotion& OrvMotion::operator=(const OrvMotion& other) {
     // Self-assignment keeps the share; otherwise the old state goes with its last facade.
     m_pState = other.m_pState;
@@ -505,6 +508,7 @@ bool OrvMotion::ShowIOMap() {
 bool OrvMotion::ShowCoordPage() {
     return NoWindows("ShowCoordPage");
 }
+// NOLINTNEXTLINE(performance-unnecessary-value-param) // the exported signature the host links to
 bool OrvMotion::ShowAxisTestPage(std::string /*axisName*/) {
     return NoWindows("ShowAxisTestPage");
 }
@@ -550,6 +554,7 @@ std::vector<CAnalogOutput*> OrvMotion::getAo() {
     return m_pState->vAO;
 }
 
+// NOLINTBEGIN(performance-unnecessary-value-param) // the exported signatures the host links to
 OrvAxis* OrvMotion::getSingleAxis(std::string name) {
     return FindByName(m_pState->mpAxes, name);
 }
@@ -574,6 +579,7 @@ CAnalogInput* OrvMotion::getSingleAI(std::string name) {
 CAnalogOutput* OrvMotion::getSingleAo(std::string name) {
     return FindByName(m_pState->mpAO, name);
 }
+// NOLINTEND(performance-unnecessary-value-param)
 
 IAxisManager* OrvMotion::getAxisManagerObject() {
     return m_pState->pAxisManager.get();
