@@ -48,14 +48,16 @@ int g_nFailures = 0;
 
 // One line: the prefix, then the formatted text; flushed, so a person sees each step as it runs.
 void PrintLine(const char* szPrefix, const char* szFormat, va_list args) {
-    std::fputs(szPrefix, stdout);
+    // Nothing to do for a console that refuses a line.
+    (void)std::fputs(szPrefix, stdout);
     std::vprintf(szFormat, args);
     std::printf("\n");
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
 }
 
 void Say(const char* szFormat, ...) ORVIX_DEMO_PRINTF(1, 2);
 
+// NOLINTNEXTLINE(cert-dcl50-cpp) // printf-style, its format checked by the attribute above
 void Say(const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);
@@ -66,6 +68,7 @@ void Say(const char* szFormat, ...) {
 // Prints one checked result; a failed check makes the exit code 1.
 bool Check(bool bOk, const char* szFormat, ...) ORVIX_DEMO_PRINTF(2, 3);
 
+// NOLINTNEXTLINE(cert-dcl50-cpp) // printf-style, its format checked by the attribute above
 bool Check(bool bOk, const char* szFormat, ...) {
     va_list args;
     va_start(args, szFormat);
@@ -97,7 +100,7 @@ bool VendorBuilt(int nCardType) {
     switch (nCardType) {
         case kGTS:
             return true;
-        case kAPS:
+        case kAPS:  // NOLINT(bugprone-branch-clone) // the same as GTS only in a build with APS
             return ORVIX_DEMO_WITH_APS != 0;
         case kACS:
             return ORVIX_DEMO_WITH_ACS != 0;
@@ -152,12 +155,14 @@ bool LayOutConfiguration(const std::filesystem::path& configDir) {
         if (VendorBuilt(nType)) continue;
         Say("  the %s back-end is not in this build: its rows are left out", VendorName(nType));
         const std::string strWhere = " WHERE CardType = " + std::to_string(nType) + ";";
+        // NOLINTBEGIN(performance-inefficient-string-concatenation) // a few statements, run once
         bOk &= RunSql("D:/Config/db/AxisConfiguration.db", "DELETE FROM ServoAxes" + strWhere +
                                                                "DELETE FROM StepperAxes" + strWhere +
                                                                "DELETE FROM ForcerAxes" + strWhere);
         bOk &= RunSql("D:/Config/db/IOConfiguration.db",
                       "DELETE FROM DigitIO" + strWhere + "DELETE FROM AnaIO" + strWhere);
         bOk &= RunSql("D:/Config/db/CrdConfiguration.db", "DELETE FROM Coord" + strWhere);
+        // NOLINTEND(performance-inefficient-string-concatenation)
     }
     if (VendorBuilt(kACS)) {
         Say("  ACS_Bond left out: the ACS axis class drives servo and stepper axes, not forcers");
@@ -321,9 +326,9 @@ void PrintStatus(OrvMotion& motion) {
         // A forcer axis has no position feedback: its read is refused, which is no fault.
         char szPos[64];
         if (nPos == 0) {
-            std::snprintf(szPos, sizeof szPos, "%g", dPos);
+            (void)std::snprintf(szPos, sizeof szPos, "%g", dPos);  // both forms fit the buffer
         } else {
-            std::snprintf(szPos, sizeof szPos, "- (code %d)", nPos);
+            (void)std::snprintf(szPos, sizeof szPos, "- (code %d)", nPos);
         }
         Say("  %-12s %-4s %-6s %-6s %-6s %-6s %-6s %s", pAxis->GetName().c_str(), Vendor(pAxis).c_str(),
             yes(status.Ready), yes(status.ServoOn), yes(status.Homed), yes(status.Moving), yes(status.Alarm),
