@@ -53,8 +53,11 @@ fi
 
 echo "lint.sh: cppcheck"
 # warning, performance and portability: the style class is left to clang-format and review.
+# passedByValue is clang-tidy's performance-unnecessary-value-param again, whose exceptions (the
+# host's exported by-value signatures) are marked at their lines; system headers are not ours.
 if ! cppcheck --project="$work/compile_commands.json" --enable=warning,performance,portability \
-    --library=qt --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 -j "$jobs" \
+    --library=qt --inline-suppr --suppress=missingIncludeSystem --suppress=passedByValue \
+    --error-exitcode=1 -j "$jobs" \
     --quiet --template='{file}:{line}:{column}: {severity}: {message} [{id}]' \
     --cppcheck-build-dir="$work" 2>"$work/cppcheck.log"; then
   status=1
