@@ -35,16 +35,17 @@ std::string listArg(const std::vector<int>& axes) {
 }
 
 // A list call: keyed by every axis of the list; the body gets the axes, each existing, none twice.
+// The journal shows the arguments in their order: the handle, `before`, the list, `after`, the wait.
 template <typename Body>
-int32_t serveList(const char* name, const void* handle, const int32_t* axes, std::vector<std::string> extra,
-                  Body&& body) {
+int32_t serveList(const char* name, const void* handle, const int32_t* axes, std::vector<std::string> before,
+                  std::vector<std::string> after, Body&& body) {
     const std::optional<std::vector<int>> list = readList(axes);
     std::vector<int64_t> keys;
     if (list) keys.assign(list->begin(), list->end());
-    std::vector<std::string> args{handleArg(handle), axes == nullptr ? "null"
-                                                     : list          ? listArg(*list)
-                                                                     : "{?}"};
-    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> args{handleArg(handle)};
+    args.insert(args.end(), before.begin(), before.end());
+    args.push_back(axes == nullptr ? "null" : list ? listArg(*list) : "{?}");
+    args.insert(args.end(), after.begin(), after.end());
     args.push_back("null");
     return serve(name, handle, keys, std::move(args),
                  [&](Controller& c, int64_t now, std::vector<std::string>&) -> int32_t {
@@ -79,7 +80,7 @@ std::string pointsArg(const double* points, const std::optional<std::vector<int>
 }  // namespace
 
 int32_t acsc_Group(AcscHandle handle, int32_t* axes, AcscWait*) {
-    return serveList("acsc_Group", handle, axes, {},
+    return serveList("acsc_Group", handle, axes, {}, {},
                      [](Controller& c, const std::vector<int>& list, int64_t) {
                          for (int a : list) {
                              for (const std::vector<int>& g : c.groups) {
@@ -95,7 +96,7 @@ int32_t acsc_Group(AcscHandle handle, int32_t* axes, AcscWait*) {
 }
 
 int32_t acsc_Split(AcscHandle handle, int32_t* axes, AcscWait*) {
-    return serveList("acsc_Split", handle, axes, {},
+    return serveList("acsc_Split", handle, axes, {}, {},
                      [](Controller& c, const std::vector<int>& list, int64_t) {
                          std::vector<int>* g = groupOf(c, list);
                          if (g == nullptr) return fail(ACSC_CTRL_NOT_A_GROUP);
@@ -106,7 +107,7 @@ int32_t acsc_Split(AcscHandle handle, int32_t* axes, AcscWait*) {
 
 int32_t acsc_HaltM(AcscHandle handle, int32_t* axes, AcscWait*) {
     return serveList(
-        "acsc_HaltM", handle, axes, {}, [](Controller& c, const std::vector<int>& list, int64_t now) {
+        "acsc_HaltM", handle, axes, {}, {}, [](Controller& c, const std::vector<int>& list, int64_t now) {
             for (int n : list) {
                 Axis& a = c.axes[static_cast<size_t>(n)];
                 a.motion.stop(now, a.kind == Axis::Motion::Line ? a.lineDec : a.deceleration);
@@ -126,7 +127,7 @@ int32_t acsc_HaltM(AcscHandle handle, int32_t* axes, AcscWait*) {
 }
 
 int32_t acsc_FaultClearM(AcscHandle handle, int32_t* axes, AcscWait*) {
-    return serveList("acsc_FaultClearM", handle, axes, {},
+    return serveList("acsc_FaultClearM", handle, axes, {}, {},
                      [](Controller&, const std::vector<int>&, int64_t) { return kOk; });
 }
 
@@ -149,8 +150,8 @@ int32_t acsc_ExtToPointM(AcscHandle handle, int32_t flags, int32_t* axes, double
     constexpr int32_t kKnownFlags = ACSC_MULTI_WAIT | ACSC_MULTI_VELOCITY | ACSC_MULTI_END_VELOCITY;
     const std::optional<std::vector<int>> list = readList(axes);
     return serveList(
-        "acsc_ExtToPointM", handle, axes,
-        {formatArg(flags), pointsArg(points, list), formatArg(velocity), formatArg(endVelocity)},
+        "acsc_ExtToPointM", handle, axes, {formatArg(flags)},
+        {pointsArg(points, list), formatArg(velocity), formatArg(endVelocity)},
         [&](Controller& c, const std::vector<int>& axisList, int64_t now) -> int32_t {
             if (points == nullptr) return fail(ACSC_ERR_NULL_ARGUMENT);
             if ((flags & ~kKnownFlags) != 0) return fail(ACSC_CTRL_BAD_VALUE);
