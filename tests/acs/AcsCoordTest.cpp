@@ -322,12 +322,16 @@ TEST_F(AcsCoordTest, RefusalsComeAtTheirStepAndQueueNothing) {
         }
         for (int k = 0; k < c.bound; ++k) bind(k, k);
         ASSERT_TRUE(line.InitCoord(card.GetHandle()));
-        if (c.crdMode) ASSERT_EQ(line.SetToCrdMode(), 0);
+        if (c.crdMode) {
+            ASSERT_EQ(line.SetToCrdMode(), 0);
+        }
         acssim::journal().clear();
         EXPECT_EQ(c.call(line), c.result);
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(line.IsCrdMode(), c.flagAfter);
-        if (c.crdMode) EXPECT_EQ(line.SetToPTPMode(), 0);  // the axes come back whatever failed
+        if (c.crdMode) {
+            EXPECT_EQ(line.SetToPTPMode(), 0);  // the axes come back whatever failed
+        }
         for (auto& pAxis : own) EXPECT_EQ(Mode(*pAxis), 0);
     }
 }
