@@ -25,16 +25,17 @@ double SnapToWhole(double dProduct) {
 int AxisBase::BindRecord(AxisData* pRecord) {
     if (pRecord == nullptr) return ErrGeneric;
     m_pAxisData = pRecord;
+    m_pControlData = dynamic_cast<ControlAxisData*>(pRecord);
     return 0;
 }
 
 ControlAxisData* AxisBase::ControlRecord() const {
-    return dynamic_cast<ControlAxisData*>(m_pAxisData);
+    return m_pControlData;
 }
 
 int AxisBase::RequireControl(ControlAxisData*& pControl) const {
     if (m_pAxisData == nullptr) return ErrGeneric;
-    pControl = dynamic_cast<ControlAxisData*>(m_pAxisData);
+    pControl = m_pControlData;
     return pControl != nullptr ? 0 : ErrAxisType;
 }
 
@@ -89,8 +90,8 @@ int AxisBase::RequireFinite(std::initializer_list<double> values) {
 
 namespace {
 
-double CountProduct(const AxisData& record, double dValue, bool bWithOrigin) {
-    const auto* pControl = dynamic_cast<const ControlAxisData*>(&record);
+double CountProduct(const AxisData& record, const ControlAxisData* pControl, double dValue,
+                    bool bWithOrigin) {
     if (bWithOrigin && pControl != nullptr)
         return (dValue - pControl->InitialPosition) * record.PosScaleFactor;
     return dValue * record.PosScaleFactor;
@@ -116,7 +117,7 @@ int AxisBase::CountsFromProduct(double dProduct, int& nCounts) {
 
 int AxisBase::UnitsToPulse(double dValue, bool bWithOrigin) const {
     if (m_pAxisData == nullptr) return 0;
-    return SaturatedCounts(CountProduct(*m_pAxisData, dValue, bWithOrigin));
+    return SaturatedCounts(CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin));
 }
 
 double AxisBase::PulseToUnits(double dCounts, bool bWithOrigin) const {
@@ -130,7 +131,7 @@ double AxisBase::PulseToUnits(double dCounts, bool bWithOrigin) const {
 
 int AxisBase::CheckedToPulse(double dValue, bool bWithOrigin, int& nCounts) const {
     if (m_pAxisData == nullptr || !std::isfinite(dValue)) return ErrGeneric;
-    return CountsFromProduct(CountProduct(*m_pAxisData, dValue, bWithOrigin), nCounts);
+    return CountsFromProduct(CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin), nCounts);
 }
 
 int AxisBase::CheckedFromPulse(double dCounts, bool bWithOrigin, double& dValue) const {
@@ -143,7 +144,7 @@ int AxisBase::CheckedFromPulse(double dCounts, bool bWithOrigin, double& dValue)
 
 int AxisBase::CheckedToCounts(double dValue, bool bWithOrigin, CountForm eForm, double& dCounts) const {
     if (m_pAxisData == nullptr || !std::isfinite(dValue)) return ErrGeneric;
-    const double dProduct = CountProduct(*m_pAxisData, dValue, bWithOrigin);
+    const double dProduct = CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin);
     if (!std::isfinite(dProduct)) return ErrGeneric;
     dCounts = eForm == CountForm::Whole ? std::trunc(SnapToWhole(dProduct)) : dProduct;
     return 0;

@@ -333,6 +333,9 @@ private:
     int& AxisTypeWordRef() { return m_nAxisType; }
 
     mutable std::mutex m_StateMutex;
+    // The record's ControlAxisData part (null for forcer records), found once when the record is
+    // bound: the conversions run on every position poll, and a cast there costs more than the read.
+    ControlAxisData* m_pControlData = nullptr;
 
     // The running wait, for InterruptWait: its thread and nesting depth under m_WaitMutex.
     std::mutex m_WaitMutex;
