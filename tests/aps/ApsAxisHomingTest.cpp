@@ -272,6 +272,7 @@ TEST_F(ApsHomingTest, AnInterruptedRunFailsAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        clock->advanceMs(1000);  // the last stop has run out
         apssim::setAlarm(kAxisNo, false);
         ASSERT_EQ(axis.ClearFault(), 0);
         ASSERT_EQ(axis.ServoOn(), 0);
