@@ -132,6 +132,7 @@ TEST_F(ApsCoordTest, LinesAreRefusedOutOfModeShortOfAxesOrWithAnEmptyPlace) {
     apssim::journal().clear();
     EXPECT_EQ(coord->LnXY(1.0, 1.0, 1.0, 10.0, 0.0, 0.0), ErrMoveMode);
     EXPECT_EQ(coord->CrdStart(), ErrMoveMode);
+    EXPECT_EQ(apssim::journal().count(), 0u);
     ASSERT_EQ(coord->SetToCrdMode(), 0);
     apssim::journal().clear();
     EXPECT_EQ(coord->LnXYZ(1.0, 1.0, 1.0, 1.0, 10.0, 0.0, 0.0), ErrCoordAxisCount);
