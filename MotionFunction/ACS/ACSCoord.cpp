@@ -48,8 +48,8 @@ int ACSCoord::FormGroup(std::vector<int> list) {
 
 ACSCoord::~ACSCoord() {
     if (!IsCrdMode()) return;
-    CrdStop();
-    SetToPTPMode();
+    ACSCoord::CrdStop();
+    ACSCoord::SetToPTPMode();
 }
 
 bool ACSCoord::InitCoord(void* handle) {

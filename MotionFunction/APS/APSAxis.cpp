@@ -630,11 +630,13 @@ int APSAxis::HomeProc7() {
     return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
 }
 
+// NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
 int APSAxis::HomeProc8() {
     const int32_t nParam24 = 0;
     return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
 }
 
+// NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
 int APSAxis::HomeProc9() {
     return HomeProc8();
 }

@@ -83,7 +83,9 @@ public:
 
     // The card homing procedures of HomingProcId 8 and 9 (mode 1, parameter 24 = 0, the home
     // position in user units); not in the interface.
+    // NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
     int HomeProc8();
+    // NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
     int HomeProc9();
 
     // A value in user units as the card takes positions and profile values: whole counts (with or

@@ -18,8 +18,8 @@ constexpr double kJerkToCard = 1e9;
 
 APSCoord::~APSCoord() {
     if (!CrdModeFlag()) return;
-    CrdStop();
-    SetToPTPMode();
+    APSCoord::CrdStop();
+    APSCoord::SetToPTPMode();
 }
 
 APSAxis* APSCoord::PlaceAxis(int nPlace) const {
