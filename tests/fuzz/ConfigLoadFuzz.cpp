@@ -1,0 +1,139 @@
+// The configuration load on fuzzed files: the three caches load what the description wrote
+// (ConfigDescription.h) and must answer true or false, never crash, leak or hang. Where the file
+// decides the answer, it must be the right one: a table the load reads that is missing fails it;
+// tables that hold every column of the fixture, or no rows, load, with one record per row.
+//
+// The caches are process-wide: each input reloads them through Load itself, which closes the
+// file, opens it again and replaces what the last input left (an open that fails keeps it).
+#include "DB/CAxisConfiguration.h"
+#include "DB/CAxisConfigurationDB.h"
+#include "DB/CCrdConfiguration.h"
+#include "DB/CIOConfiguration.h"
+#include "tests/fuzz/ConfigDescription.h"
+#include "tests/support/TempWorkDir.h"
+
+#include <QtGlobal>
+
+#include <climits>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orvfuzz::FileKind;
+using orvfuzz::FileState;
+
+void check(bool bHolds) {
+    if (!bHolds) std::abort();
+}
+
+// The answer the files force on a load that reads `tables` in turn; none when it is up to them
+// (a column missing from a table with rows: the readers name only some of the fixture's).
+std::optional<bool> forcedResult(const FileState& file, std::initializer_list<const char*> tables) {
+    if (file.kind == FileKind::NoFolder || file.kind == FileKind::Absent) return false;
+    if (file.kind == FileKind::Damaged) return std::nullopt;
+    bool bAllReadable = true;
+    for (const char* szTable : tables) {
+        const orvfuzz::TableState& table = file.tables.at(szTable);
+        if (!table.bExists) return false;
+        if (!table.bComplete && table.nRows > 0) bAllReadable = false;
+    }
+    if (bAllReadable) return true;
+    return std::nullopt;
+}
+
+void checkResult(bool bLoaded, const FileState& file, std::initializer_list<const char*> tables) {
+    std::optional<bool> forced = forcedResult(file, tables);
+    check(!forced || *forced == bLoaded);
+}
+
+template <class TRecord>
+void checkRecords(const std::vector<TRecord>& vRecords, const FileState& file, const char* szTable,
+                  int nAxisType) {
+    check(static_cast<int>(vRecords.size()) == file.tables.at(szTable).nRows);
+    for (const TRecord& record : vRecords) check(record.AxisType == nAxisType);
+}
+
+void loadAxes(const FileState& file) {
+    CAxisConfiguration& cache = CAxisConfiguration::GetInstance();
+    bool bLoaded = cache.Load();
+    checkResult(bLoaded, file, {"CardList", "ServoAxes", "ForcerAxes", "StepperAxes"});
+    if (bLoaded) {
+        checkRecords(cache.GetServoAxes(), file, "ServoAxes", 0);
+        checkRecords(cache.GetForcerAxes(), file, "ForcerAxes", 1);
+        checkRecords(cache.GetStepperAxes(), file, "StepperAxes", 2);
+    }
+    for (int nType = -1; nType <= 4; ++nType) {
+        int nCards = cache.GetCardNum(nType);
+        check(nCards >= 0 && nCards <= INT_MAX);
+    }
+    for (const auto& [nCard, feature] : cache.GetACSFeatures())
+        check(feature.CommAddress.size() < (1u << 21));
+
+    // The parameter window reads the module names on the connection the load left open.
+    std::map<int, std::string> mpModules;
+    bool bModules = CAxisConfigurationDB::GetInstance().GetModuleTypes(mpModules);
+    if (file.kind != FileKind::NoFolder) checkResult(bModules, file, {"ModuleTypes"});
+
+    // Head and module types written back into the tables just read.
+    bool bSaved = cache.Save();
+    if (bLoaded && forcedResult(file, {"ServoAxes", "ForcerAxes", "StepperAxes"}) == true) {
+        bool bComplete = file.tables.at("ServoAxes").bComplete && file.tables.at("ForcerAxes").bComplete &&
+                         file.tables.at("StepperAxes").bComplete;
+        check(!bComplete || bSaved);
+    }
+    cache.Close();
+}
+
+void loadIO(const FileState& file) {
+    CIOConfiguration& cache = CIOConfiguration::GetInstance();
+    bool bLoaded = cache.Load();
+    checkResult(bLoaded, file, {"DigitIO", "AnaIO"});
+    if (bLoaded) {
+        check(static_cast<int>(cache.GetDIO().size()) == file.tables.at("DigitIO").nRows);
+        check(static_cast<int>(cache.GetAIO().size()) == file.tables.at("AnaIO").nRows);
+    }
+    cache.Close();
+}
+
+void loadCoords(const FileState& file) {
+    CCrdConfiguration& cache = CCrdConfiguration::GetInstance();
+    bool bLoaded = cache.Load();
+    checkResult(bLoaded, file, {"Coord"});
+    if (bLoaded) check(static_cast<int>(cache.GetCoord().size()) == file.tables.at("Coord").nRows);
+    cache.Close();
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+std::vector<orvfuzz::Database>& fixtures() {
+    static std::vector<orvfuzz::Database> vFixtures =
+        orvfuzz::loadFixtures(std::string(ORVIX_SOURCE_DIR) + "/tests/fixtures");
+    return vFixtures;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The store traces every card and port it reads; the traces still run, unseen.
+    qInstallMessageHandler(dropMessage);
+    fixtures();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+    orvfuzz::ByteReader in(pData, nSize);
+    // A fresh working folder per input; the first byte's lowest bit leaves "D:/Config/db" out.
+    orvtest::TempWorkDir workDir(!(in.byte() & 1));
+    std::vector<FileState> vFiles;
+    for (const orvfuzz::Database& database : fixtures())
+        vFiles.push_back(orvfuzz::writeDatabase(database, in));
+    loadAxes(vFiles[0]);
+    loadIO(vFiles[1]);
+    loadCoords(vFiles[2]);
+    return 0;
+}
