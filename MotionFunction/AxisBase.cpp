@@ -25,16 +25,17 @@ double SnapToWhole(double dProduct) {
 int AxisBase::BindRecord(AxisData* pRecord) {
     if (pRecord == nullptr) return ErrGeneric;
     m_pAxisData = pRecord;
+    m_pControlData = dynamic_cast<ControlAxisData*>(pRecord);
     return 0;
 }
 
 ControlAxisData* AxisBase::ControlRecord() const {
-    return dynamic_cast<ControlAxisData*>(m_pAxisData);
+    return m_pControlData;
 }
 
 int AxisBase::RequireControl(ControlAxisData*& pControl) const {
     if (m_pAxisData == nullptr) return ErrGeneric;
-    pControl = dynamic_cast<ControlAxisData*>(m_pAxisData);
+    pControl = m_pControlData;
     return pControl != nullptr ? 0 : ErrAxisType;
 }
 
@@ -89,8 +90,8 @@ int AxisBase::RequireFinite(std::initializer_list<double> values) {
 
 namespace {
 
-double CountProduct(const AxisData& record, double dValue, bool bWithOrigin) {
-    const auto* pControl = dynamic_cast<const ControlAxisData*>(&record);
+double CountProduct(const AxisData& record, const ControlAxisData* pControl, double dValue,
+                    bool bWithOrigin) {
     if (bWithOrigin && pControl != nullptr)
         return (dValue - pControl->InitialPosition) * record.PosScaleFactor;
     return dValue * record.PosScaleFactor;
@@ -116,7 +117,7 @@ int AxisBase::CountsFromProduct(double dProduct, int& nCounts) {
 
 int AxisBase::UnitsToPulse(double dValue, bool bWithOrigin) const {
     if (m_pAxisData == nullptr) return 0;
-    return SaturatedCounts(CountProduct(*m_pAxisData, dValue, bWithOrigin));
+    return SaturatedCounts(CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin));
 }
 
 double AxisBase::PulseToUnits(double dCounts, bool bWithOrigin) const {
@@ -130,7 +131,7 @@ double AxisBase::PulseToUnits(double dCounts, bool bWithOrigin) const {
 
 int AxisBase::CheckedToPulse(double dValue, bool bWithOrigin, int& nCounts) const {
     if (m_pAxisData == nullptr || !std::isfinite(dValue)) return ErrGeneric;
-    return CountsFromProduct(CountProduct(*m_pAxisData, dValue, bWithOrigin), nCounts);
+    return CountsFromProduct(CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin), nCounts);
 }
 
 int AxisBase::CheckedFromPulse(double dCounts, bool bWithOrigin, double& dValue) const {
@@ -143,7 +144,7 @@ int AxisBase::CheckedFromPulse(double dCounts, bool bWithOrigin, double& dValue)
 
 int AxisBase::CheckedToCounts(double dValue, bool bWithOrigin, CountForm eForm, double& dCounts) const {
     if (m_pAxisData == nullptr || !std::isfinite(dValue)) return ErrGeneric;
-    const double dProduct = CountProduct(*m_pAxisData, dValue, bWithOrigin);
+    const double dProduct = CountProduct(*m_pAxisData, m_pControlData, dValue, bWithOrigin);
     if (!std::isfinite(dProduct)) return ErrGeneric;
     dCounts = eForm == CountForm::Whole ? std::trunc(SnapToWhole(dProduct)) : dProduct;
     return 0;
@@ -157,6 +158,13 @@ int AxisBase::ReadMaximum(double ControlAxisData::*pMax, int nWordRefusal, doubl
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     dValue = pControl->*pMax;
+    return 0;
+}
+
+int AxisBase::ReadMaxAccDec(int nWordRefusal, double& dAcc, double& dDec) const {
+    double dValue = 0.0;
+    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, nWordRefusal, dValue)) return nRet;
+    dAcc = dDec = dValue;
     return 0;
 }
 
@@ -413,6 +421,13 @@ void AxisBase::SetStatusFlag(bool AxisStatus::*pFlag, bool bValue) {
     m_Status.*pFlag = bValue;
 }
 
+void AxisBase::ClearFaultFlags() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_Status.Alarm = m_Status.Fault = m_Status.Fault2 = false;
+    m_Status.PosHardLimit = m_Status.NegHardLimit = false;
+    m_Status.PosSoftLimit = m_Status.NegSoftLimit = false;
+}
+
 int AxisBase::MoveModeValue() const {
     std::lock_guard<std::mutex> lock(m_StateMutex);
     return m_Status.MoveMode;
@@ -442,14 +457,17 @@ AxisBase::ShutdownResult AxisBase::ShutdownAxis() {
 // ---- Operations the contract fixes for every back-end -------------------------------------------
 
 int AxisBase::GetAxisIndex() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->AxisIndexInCard : -1;
 }
 
 std::string AxisBase::GetName() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->Name : std::string();
 }
 
 int AxisBase::GetAxisID() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->ID : -1;
 }
 
@@ -511,10 +529,7 @@ int AxisBase::GetMaxVel(double& vel) {
 }
 
 int AxisBase::GetMaxAccDec(double& acc, double& dec) {
-    double dAcc = 0.0;
-    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, ErrAxisType, dAcc)) return nRet;
-    acc = dec = dAcc;
-    return 0;
+    return ReadMaxAccDec(ErrAxisType, acc, dec);
 }
 
 int AxisBase::GetMaxJerk(double& jerk) {

@@ -37,6 +37,9 @@ public:
     ~AxisBase() override = default;
 
     // ---- Operations whose behaviour the contract fixes for every back-end ------------------------
+    // The identity fields (AxisIndexInCard, Name, ID) are read under the state lock: the
+    // parameter window edits them on the GUI thread while pool tasks read them. Log lines take
+    // the name through GetName.
     int GetAxisIndex() override;  // the record's AxisIndexInCard (-1 before Init)
     std::string GetName() override;
     int GetAxisID() override;  // the record's ID (-1 before Init)
@@ -115,6 +118,17 @@ public:
     int HomeProc7() override;
     bool IsHomeSensorOn() override;  // false: no home input
 
+    // Edits of the bound record's identity fields (Name, ID, CardType, CardIndex,
+    // AxisIndexInCard): fn(record&) runs under the state lock, plain field writes only. False
+    // before Init, when there is no record to edit.
+    template <class Fn>
+    bool UpdateIdentity(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (m_pAxisData == nullptr) return false;
+        fn(*m_pAxisData);
+        return true;
+    }
+
 protected:
     // ---- Record -----------------------------------------------------------------------------
     // Binds the record (the facade's copy, alive as long as the axis); 1 for a null record.
@@ -172,6 +186,8 @@ protected:
     // The record field pMax: 1 before Init, nWordRefusal while the kind word is 1 or 3, 14 without
     // a ControlAxisData part (dValue untouched).
     int ReadMaximum(double ControlAxisData::*pMax, int nWordRefusal, double& dValue) const;
+    // GetMaxAccDec: both values MaximumAcceleration, refused as ReadMaximum.
+    int ReadMaxAccDec(int nWordRefusal, double& dAcc, double& dDec) const;
 
     // ---- Ratio forms --------------------------------------------------------------------------
     // dValue = dRatio x the record field pMax (&ControlAxisData::MaximumVelocity and so on):
@@ -282,6 +298,8 @@ protected:
     int MoveModeValue() const;
     double TargetValue(double TargetProfile::*pValue) const;
     void SetTargetValue(double TargetProfile::*pValue, double dValue);
+    // A successful ClearFault: Alarm, Fault, Fault2 and the four limit-reached flags cleared.
+    void ClearFaultFlags();
     // fn(record&) runs under the mutex: plain field updates only, never a call that can block.
     template <class Fn>
     void UpdateStatus(Fn&& fn) {
@@ -315,6 +333,9 @@ private:
     int& AxisTypeWordRef() { return m_nAxisType; }
 
     mutable std::mutex m_StateMutex;
+    // The record's ControlAxisData part (null for forcer records), found once when the record is
+    // bound: the conversions run on every position poll, and a cast there costs more than the read.
+    ControlAxisData* m_pControlData = nullptr;
 
     // The running wait, for InterruptWait: its thread and nesting depth under m_WaitMutex.
     std::mutex m_WaitMutex;

@@ -16,8 +16,11 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target ui_screenshots -- -j"${JOBS:-6}"
+cmake --build "$build" --target ui_param_screenshot -- -j"${JOBS:-6}"
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x400x24" "$build/tests/ui/ui_screenshots" "$out"
+# The parameter window with a servo axis's page shown.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x900x24" "$build/tests/ui/ui_param_screenshot" "$out"
 echo "screenshots.sh: PNGs saved under $out"

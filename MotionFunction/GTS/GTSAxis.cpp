@@ -187,11 +187,7 @@ int GTSAxis::ClearFault() {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = GT_Reset(Card())) return nRet;
     if (int nRet = GT_ClrSts(Card(), Axis(), 1)) return nRet;
-    UpdateStatus([](AxisStatus& status) {
-        status.Alarm = status.Fault = status.Fault2 = false;
-        status.PosHardLimit = status.NegHardLimit = false;
-        status.PosSoftLimit = status.NegSoftLimit = false;
-    });
+    ClearFaultFlags();
     return 0;
 }
 
@@ -303,10 +299,7 @@ int GTSAxis::GetMaxVel(double& vel) {
 }
 
 int GTSAxis::GetMaxAccDec(double& acc, double& dec) {
-    double dAcc = 0.0;
-    if (int nRet = ReadMaximum(&ControlAxisData::MaximumAcceleration, ErrAxisTypeMaxima, dAcc)) return nRet;
-    acc = dec = dAcc;
-    return 0;
+    return ReadMaxAccDec(ErrAxisTypeMaxima, acc, dec);
 }
 
 int GTSAxis::GetMaxJerk(double& jerk) {

@@ -263,7 +263,6 @@ void AxisTestPage::startTask(const QString& strKey, std::function<void(const Tas
                                     [](const TaskPtr& pTask) { return pTask->future.isFinished(); }),
                      m_vecTasks.end());
     auto pTask = std::make_shared<Task>();
-    pTask->strKey = strKey;
     // The task takes the mutex first, so it sees its future only once it is stored.
     pTask->future = QtConcurrent::run([pTask, fn = std::move(fn)] { fn(pTask); });
     m_vecTasks.push_back(pTask);

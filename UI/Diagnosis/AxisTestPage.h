@@ -47,7 +47,6 @@ private:
     // One started task. Its future's cancel state is the task's own cancel flag; started and
     // done are written under m_taskMutex.
     struct Task {
-        QString strKey;
         QFuture<void> future;
         bool bStarted = false;
         bool bDone = false;

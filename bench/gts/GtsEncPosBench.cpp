@@ -5,13 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
+#include "bench/InterleavedArgs.h"
+#include "bench/RatioReporter.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -51,43 +48,11 @@ void BM_AxisGetEncPos(benchmark::State& state) {
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AxisGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The console output, and the median time of each benchmark and argument kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // plain text: the output usually goes to a log
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            m_times[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void PrintRatios() const {
-        for (const auto& [strArgs, times] : m_times) {
-            const auto direct = times.find("BM_DirectGetEncPos");
-            const auto axis = times.find("BM_AxisGetEncPos");
-            if (direct == times.end() || axis == times.end() || direct->second <= 0.0) continue;
-            std::printf("GetEncPos ratio axis/direct (%s): %.3f\n", strArgs.c_str(),
-                        axis->second / direct->second);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions, so that a slow spell of the machine hits both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string strInterleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, strInterleave.data());
-    int nArgs = static_cast<int>(args.size());
-    benchmark::Initialize(&nArgs, args.data());
-    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data())) return 1;
+    InterleavedArgs args(argc, argv);
+    if (!args.ok()) return 1;
 
     gtssim::reset();
     gtssim::installCard(kCard);
@@ -106,7 +71,7 @@ int main(int argc, char** argv) {
     if (axis.Init(&record, nullptr) != 0) return 1;
     g_pAxis = &axis;
 
-    RatioReporter reporter;
+    RatioReporter reporter("GetEncPos ratio axis/direct", "BM_AxisGetEncPos", "BM_DirectGetEncPos");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
     benchmark::Shutdown();

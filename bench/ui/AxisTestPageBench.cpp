@@ -25,6 +25,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
+#include "bench/InterleavedArgs.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -165,28 +166,25 @@ void MeasureHiddenWindows(OrvAxis& axis) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Interleaved repetitions, so that a slow spell of the machine hits both sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string strInterleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, strInterleave.data());
-    int nArgs = static_cast<int>(args.size());
-    benchmark::Initialize(&nArgs, args.data());
-    if (benchmark::ReportUnrecognizedArguments(nArgs, args.data())) return 1;
-    QApplication app(nArgs, args.data());
+    InterleavedArgs args(argc, argv);
+    if (!args.ok()) return 1;
+    QApplication app(args.argc(), args.argv());
     QLoggingCategory::setFilterRules(QStringLiteral("orvix.ui.debug=false"));
 
     gtssim::reset();
     gtssim::installCard(kCard);
     if (GT_Open(kCard, 0, 1) != GTS_OK) return 1;
     gtssim::journal().setEnabled(false);  // as a machine runs: no simulator bookkeeping per call
+    // The window shows its position in pulses: a travel of a million keeps every value it shows
+    // within the eight digits of the display.
     ServoAxisData record;
-    record.Name = "BenchX";
+    record.Name = "WindowBenchAxis";
     record.CardIndex = kCard;
-    record.PositionTolerance = 1.0;
-    record.NegCmdLimit = -1e6;
-    record.PosCmdLimit = 1e6;
-    record.MaximumVelocity = 1e5;
-    record.MaximumAcceleration = 1e6;
+    record.PositionTolerance = 2.0;
+    record.NegCmdLimit = -500000.0;
+    record.PosCmdLimit = 500000.0;
+    record.MaximumVelocity = 20000.0;
+    record.MaximumAcceleration = 2e6;
     GTSAxis axis;
     if (axis.Init(&record, nullptr) != 0) return 1;
     g_pAxis = &axis;

@@ -31,6 +31,10 @@ public:
 // Test clock: every reading advances it by a small step and every sleep jumps it, so
 // back-to-back polling loops, time-outs and homing runs finish in microseconds of real time and
 // give the same result on a loaded machine. Safe to read from several threads.
+//
+// The step must be at least 1 us: with a step of 0 time would stand still between sleeps and every
+// back-to-back wait would spin forever. The constructor throws std::invalid_argument for a smaller
+// step; setStepUs refuses it and keeps the step it had.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(int64_t stepUs = 100, int64_t startUs = 1000000);
@@ -41,7 +45,7 @@ public:
     int64_t peekUs() const { return m_nowUs.load(); }
     void advanceUs(int64_t us) { m_nowUs.fetch_add(us); }
     void advanceMs(int64_t ms) { advanceUs(ms * 1000); }
-    void setStepUs(int64_t stepUs) { m_stepUs.store(stepUs); }
+    bool setStepUs(int64_t stepUs);
     int64_t stepUs() const { return m_stepUs.load(); }
 
 private:

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include "tests/gts/GtsAxisFixture.h"
 #include "tests/support/fakes/FakeAxis.h"
@@ -86,6 +88,7 @@ TEST_F(GtsAxisTest, AMoveLongerThanItsTimeOutGivesTimeOutAndRunsOn) {
         {"MoveAbs", 1400.0, [&](double dPos, double dTimeout) { return axis.MoveAbs(dPos, dTimeout); }},
         {"MoveAbsR", 2600.0,
          [&](double dPos, double dTimeout) { return axis.MoveAbsR(dPos, 1.0, dTimeout); }},
+        {"MoveRel", 1400.0, [&](double dDist, double dTimeout) { return axis.MoveRel(dDist, dTimeout); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pOp);
@@ -114,6 +117,25 @@ TEST_F(GtsAxisTest, AMoveLongerThanItsTimeOutGivesTimeOutAndRunsOn) {
     EXPECT_EQ(axis.MoveAbs(0.0, -5.0), 0);
     EXPECT_EQ(gtssim::journal().count("GT_GetEncPos"), 0u);
     EXPECT_TRUE(State().moving);
+}
+
+// A Stop from another thread (the axis test window's button) ends the wait of a background move at
+// once instead of at its time-out; a non-finite time-out is refused before the card is addressed.
+TEST_F(GtsAxisTest, StopFromAnotherThreadEndsTheArrivalWait) {
+    ASSERT_EQ(axis.SetTargetVel(100.0), 0);  // 0.1 pulses/ms: 90 s of travel
+    const int64_t nStartUs = clock->peekUs();
+    std::atomic<int> nResult{-1};
+    std::thread mover([&] { nResult = axis.MoveAbs(9000.0, 50000.0); });
+    while (!State().moving && nResult == -1) std::this_thread::yield();
+    EXPECT_EQ(axis.Stop(0), 0);
+    mover.join();
+    EXPECT_EQ(nResult, ErrTimeout);
+    EXPECT_LT(clock->peekUs() - nStartUs, 25000 * 1000);
+
+    gtssim::journal().clear();
+    EXPECT_EQ(axis.MoveAbs(100.0, std::numeric_limits<double>::infinity()), ErrGeneric);
+    EXPECT_EQ(axis.MoveRel(100.0, std::nan("")), ErrGeneric);
+    EXPECT_EQ(gtssim::journal().count("GT_SetPos"), 0u);
 }
 
 // A failing step ends the move at once, with no wait.

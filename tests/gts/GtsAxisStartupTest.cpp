@@ -1,8 +1,10 @@
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "tests/gts/GtsAxisFixture.h"
+#include "tests/support/AxisSlots.h"
 
 namespace {
 
@@ -183,12 +185,12 @@ TEST_F(StartupTest, DestroyingAnAxisStopsItAtOnceThenSwitchesTheDriveOff) {
     { GTSAxis neverInitialised; }
     EXPECT_EQ(gtssim::journal().count(), 0u);
 
+    // Through OrvAxis*, as the facade deletes its axes.
     ServoAxisData record = MakeGtsServoRecord();
-    {
-        GTSAxis axis;
-        ASSERT_EQ(axis.Init(&record, nullptr), 0);
-        gtssim::journal().clear();
-    }
+    std::unique_ptr<OrvAxis> pAxis = std::make_unique<GTSAxis>();
+    ASSERT_EQ(pAxis->Init(&record, nullptr), 0);
+    gtssim::journal().clear();
+    pAxis.reset();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"GT_Stop", "GT_AxisOff"}));
     EXPECT_EQ(gtssim::journal().last("GT_Stop")->text(), "GT_Stop(0, 4, 1) = 0");
     EXPECT_FALSE(State().servoOn);
@@ -248,6 +250,16 @@ TEST_F(GtsAxisTest, SetAxisDataTakesOnlyARecordOfTheSameKind) {
     EXPECT_EQ(axis.GetName(), "GY");
     EXPECT_EQ(axis.GetAxisNo(), 3);          // the axis number stays the one Init took
     EXPECT_TRUE(axis.SetAxisData(&record));  // the axis outlives `other`: give it back its own
+}
+
+// The back-end's own operation comes right after the interface's last one.
+TEST(GtsAxisSlots, SetAxisDataFollowsTheInterface) {
+#if !ORVIX_SLOTS_READABLE
+    GTEST_SKIP() << "the slot of a virtual member is read the way GCC and Clang store it";
+#else
+    EXPECT_EQ(orvtest::SlotOf(&OrvAxis::IsHomeSensorOn), orvtest::kLastAxisSlot);
+    EXPECT_EQ(orvtest::SlotOf(&GTSAxis::SetAxisData), orvtest::kLastAxisSlot + 1);
+#endif
 }
 
 TEST_F(GtsAxisTest, SetPTPModeReturnsTheAxisToTrapezoidMode) {

@@ -110,6 +110,33 @@ TEST_F(AxisTest, TargetOutsideTheCountRangeIsRefused) {
     EXPECT_EQ(axis.Journal()->Calls().back(), "MoveAbs 2000000000");
 }
 
+// The ends of the int range are counts like any other: accepted and sent as they are.
+TEST_F(AxisTest, TargetsOnTheEndsOfTheCountRangeAreSent) {
+    record.PosScaleFactor = 1.0;
+    axis.SetSoftLimitCheck(false);
+    ASSERT_EQ(axis.MoveAbs(static_cast<double>(INT_MAX), 0.0), 0);
+    EXPECT_EQ(axis.Journal()->Calls().back(), "MoveAbs 2147483647");
+    ASSERT_EQ(axis.MoveAbs(static_cast<double>(INT_MIN), 0.0), 0);
+    EXPECT_EQ(axis.Journal()->Calls().back(), "MoveAbs -2147483648");
+    axis.Journal()->Clear();
+    EXPECT_EQ(axis.MoveAbs(static_cast<double>(INT_MAX) + 1.0, 0.0), ErrGeneric);
+    EXPECT_EQ(axis.MoveAbs(static_cast<double>(INT_MIN) - 1.0, 0.0), ErrGeneric);
+    EXPECT_EQ(axis.Journal()->Count("MoveAbs"), 0u);
+}
+
+// Profile registers take doubles: a maximum times a large scale passes INT_MAX and must still
+// reach the controller, truncated to whole counts.
+TEST_F(AxisTest, ProfileValuesBeyondTheIntRangeStillReachTheController) {
+    record.PosScaleFactor = 1e6;  // MaximumAcceleration 4000 gives 4e9 counts
+    ASSERT_EQ(axis.SetTargetAccDecR(1.0, 0.5), 0);
+    ASSERT_EQ(axis.SetTargetVel(2500.0000004), 0);
+    const std::vector<std::string> expected = {"SetAcceleration 4000000000", "SetDeceleration 2000000000",
+                                               "SetVelocity 2500000000"};
+    EXPECT_EQ(axis.Journal()->Calls(), expected);
+    EXPECT_EQ(axis.SetTargetVel(std::numeric_limits<double>::max()), ErrGeneric);  // product infinite
+    EXPECT_EQ(axis.Journal()->Count("SetVelocity"), 1u);
+}
+
 TEST_F(AxisTest, RatioMoveProgramsPowersOfTheRatio) {
     ASSERT_EQ(axis.MoveAbsR(10.0, 0.5, 0.0), 0);
     double dVel = 0.0, dAcc = 0.0, dDec = 0.0, dJerk = 0.0;

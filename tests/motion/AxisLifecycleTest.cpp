@@ -1,5 +1,6 @@
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "tests/motion/AxisFixture.h"
@@ -118,14 +119,15 @@ TEST(AxisBeforeInit, EveryOperationRefusesWithGeneric) {
     EXPECT_TRUE(axis.Journal()->Calls().empty());
 }
 
+// The facade deletes its axes through OrvAxis*: the most-derived destructor makes the calls, since
+// the base's own would reach none of the back-end's operations.
 TEST(AxisDestruction, StopsAtOnceThenSwitchesTheDriveOff) {
     auto pJournal = std::make_shared<CallJournal>();
     ServoAxisData record = MakeServoRecord();
-    {
-        FakeAxis axis(pJournal);
-        ASSERT_EQ(axis.Init(&record, nullptr), 0);  // never moved
-        pJournal->Clear();
-    }
+    std::unique_ptr<OrvAxis> pAxis = std::make_unique<FakeAxis>(pJournal);
+    ASSERT_EQ(pAxis->Init(&record, nullptr), 0);  // never moved
+    pJournal->Clear();
+    pAxis.reset();
     const std::vector<std::string> expected = {"Stop 1", "ServoOff"};
     EXPECT_EQ(pJournal->Calls(), expected);
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <ostream>
 
 #include "tests/motion/AxisFixture.h"
@@ -61,6 +62,26 @@ TEST_F(AxisTest, LaterPassingMoveClearsTheLimitFlag) {
     axis.GetAxisStatus(status);
     EXPECT_FALSE(status.PosSoftLimit);
     EXPECT_FALSE(status.NegSoftLimit);
+}
+
+// A side whose test is off does not refuse, so a flag left from an earlier refusal must go: it
+// would be a false lamp in the status display.
+TEST_F(AxisTest, FlagClearsWhenItsSideIsNoLongerTested) {
+    const std::pair<const char*, std::function<void()>> switches[] = {
+        {"enable off", [&] { axis.SetSoftLimitEnable(true, false); }},
+        {"checking off", [&] { axis.SetSoftLimitCheck(false); }},
+    };
+    for (const auto& [pName, switchOff] : switches) {
+        SCOPED_TRACE(pName);
+        ASSERT_EQ(axis.SetSoftLimitEnable(true, true), 0);
+        ASSERT_EQ(axis.SetSoftLimitCheck(true), 0);
+        ASSERT_EQ(axis.MoveAbs(100.06, 0.0), ErrPosSoftLimit);
+        switchOff();
+        ASSERT_EQ(axis.MoveAbs(100.06, 0.0), 0);
+        AxisStatus status;
+        axis.GetAxisStatus(status);
+        EXPECT_FALSE(status.PosSoftLimit);
+    }
 }
 
 TEST_F(AxisTest, AbsoluteMoveGuardsComeInOrder) {

@@ -82,6 +82,19 @@ TEST_F(CoordSystem, LineMoveWithAnEmptyNeededSlotIsRefused) {
     EXPECT_EQ(coord.LnXY(1.0, 2.0, 100.0, 10.0, 1.0, 0.0), ErrCoordAxisMissing);
 }
 
+// With bound-order pairing the range test alone would pair (x, y) with the axes of slots 0 and 2
+// and pass; the line needs the first two slots, and slot 1 is empty.
+TEST_F(CoordSystem, BoundOrderPairingDoesNotLetALineSkipAnEmptySlot) {
+    Bind({0, 2});
+    coord.SetRangePairing(RangePairing::BoundOrder);
+    ASSERT_EQ(coord.CheckRange({1.0, 2.0}), 0);
+    ASSERT_EQ(coord.SetToCrdMode(), 0);
+    EXPECT_EQ(coord.LnXY(1.0, 2.0, 100.0, 10.0, 1.0, 0.0), ErrCoordAxisMissing);
+    EXPECT_EQ(coord.LnXYG0(1.0, 2.0, 0.5), ErrCoordAxisMissing);
+    EXPECT_TRUE(coord.Lines().empty());
+    EXPECT_EQ(coord.Journal()->Count("Line"), 0u);
+}
+
 TEST_F(CoordSystem, ShortFormTakesPowersOfTheRatioFromTheFirstAxis) {
     Bind({0, 1, 2});
     records[1].MaximumVelocity = 1.0;  // only the first axis counts

@@ -19,8 +19,19 @@ namespace gtssim = orv::gtssim;
 class GtsAxisTestPageTest : public gtstest::GtsAxisTest, public WindowDriver {
 protected:
     void SetUp() override {
+        record.HomingProcId = 1;  // the card's outside homing device does the search
         GtsAxisTest::SetUp();
         page = std::make_unique<AxisTestPage>(&axis);
+    }
+    // A homing device on the card that searches for searchMs and leaves the axis at pulse 800,
+    // or never signals done.
+    static void InstallHomingDevice(gtssim::HomingDevice::Script eScript) {
+        gtssim::HomingDevice device;
+        device.script = eScript;
+        device.axis = gtstest::kAxisNo;
+        device.searchMs = 300;
+        device.homePos = 800;
+        gtssim::setHomingDevice(0, device);
     }
     void TearDown() override { page.reset(); }
 
@@ -61,6 +72,16 @@ TEST_F(GtsAxisTestPageTest, DisplayAndLampsShowTheSimulatedAxis) {
     EXPECT_EQ(find<QDoubleSpinBox>("doubleSpinBoxVel")->value(), 20000.0);
     EXPECT_EQ(State().vel, 20.0);
     EXPECT_EQ(probe().ratio(), 1.0);
+}
+
+TEST_F(GtsAxisTestPageTest, AFailedCardReadShowsZero) {
+    StartMove(1400.0);
+    settle();
+    page->updateAxisStatus();
+    ASSERT_EQ(probe().positionText(), QStringLiteral("1400"));
+    gtssim::faults().failAlways("GT_GetEncPos", GTS_ERR_COMMAND);
+    page->updateAxisStatus();
+    EXPECT_EQ(probe().positionText(), QStringLiteral("0"));
 }
 
 TEST_F(GtsAxisTestPageTest, JogRunsTheAxisWhileHeldAndStopsItSmoothly) {
@@ -122,15 +143,47 @@ TEST_F(GtsAxisTestPageTest, DisableSwitchesTheDriveOff) {
     EXPECT_TRUE(State().servoOn);
 }
 
-// GTS homing is the back-end's: whatever it answers, the task ends with one trace line.
-TEST_F(GtsAxisTestPageTest, HomeTaskEndsWithItsTraceLine) {
+TEST_F(GtsAxisTestPageTest, HomeRunsTheCardsHomingProcedure) {
+    InstallHomingDevice(gtssim::HomingDevice::Script::DoneAfter);
+    StartMove(1400.0);
+    settle();
     click("pushButtonHome");
     probe().waitForTasks();
-    ASSERT_EQ(trace.lines().size(), 1);
-    const QString strLine = trace.lines().front();
-    EXPECT_TRUE(strLine == QLatin1String("the Axis is Homing") ||
-                strLine.startsWith(QLatin1String("\"Axis Failed to Go Home, ErrorCode: ")))
-        << qPrintable(strLine);
+    EXPECT_EQ(trace.lines(), QStringList{"the Axis is Homing"});
+    EXPECT_TRUE(axis.IsHomed());
+    EXPECT_EQ(State().encPos, 0.0);
+    page->updateAxisStatus();
+    EXPECT_EQ(find<QLabel>("labelHome")->styleSheet(), QStringLiteral("background-color: green"));
+}
+
+// A search that never ends: Stop ends the Home task at the homing's next poll, long before its
+// 100 s time-out.
+TEST_F(GtsAxisTestPageTest, StopEndsAHomingTaskPromptly) {
+    InstallHomingDevice(gtssim::HomingDevice::Script::Never);
+    const int64_t nStartUs = clock->peekUs();
+    click("pushButtonHome");
+    constexpr uint32_t kRequestBit = 1u << gtssim::kHomeRequestOutput;
+    ASSERT_TRUE(orvtest::waitUntil(
+        [] { return gtssim::homingSearches(0) > 0 && (gtssim::outputs(0) & kRequestBit) == 0; }));
+    click("pushButtonStop");
+    probe().waitForTasks();
+
+    // The two lines come from two threads: the Stop's line follows its axis call, by which
+    // time the task may have written its own.
+    EXPECT_EQ(trace.lines().size(), 2);
+    EXPECT_EQ(trace.count("Stop the Axis Immediately"), 1);
+    EXPECT_EQ(trace.count(orvtest::quoted("Axis Failed to Go Home, ErrorCode: 15")), 1);
+    EXPECT_LT(clock->peekUs() - nStartUs, 100000 * 1000);
+    const auto entries = gtssim::journal().entries();
+    size_t nStop = entries.size();
+    size_t nPollsAfter = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].function == "GT_Stop" && entries[i].integer(2) == 1) nStop = i;
+        if (i > nStop && entries[i].function == "GT_GetDi") ++nPollsAfter;
+    }
+    ASSERT_LT(nStop, entries.size());
+    EXPECT_LE(nPollsAfter, 1u) << "at most the poll under way when Stop came";
+    EXPECT_FALSE(axis.IsHomed());
 }
 
 }  // namespace

@@ -274,16 +274,18 @@ TEST_F(AxisTestPageTaskTest, StopEndsTheHomingTaskWithTheTimeoutCode) {
     EXPECT_FALSE(axis.IsHomed());
 }
 
-// A relative move that would never arrive, on a clock that never advances: only Stop can end
-// its wait.
+// A relative move that never arrives, on a clock that creeps (1 us a reading): its wait ends
+// long before the virtual time reaches the move's time-out, so it was Stop that ended it.
 TEST_F(AxisTestPageTaskTest, StopEndsAWaitingRelativeMovePromptly) {
-    clock->setStepUs(0);
+    ASSERT_TRUE(clock->setStepUs(1));
     axis.SetPollsToArrive(-1);
+    const int64_t nStartUs = clock->peekUs();
     click("pushButtonRelMove");
     ASSERT_TRUE(orvtest::waitUntil([this] { return calls("MoveRel") == 1; }));
     click("pushButtonStop");
     waitTasks();
     EXPECT_EQ(trace.count(quoted("Fail to start Relative Movement, ErrorCode: 15")), 1);
+    EXPECT_LT(clock->peekUs() - nStartUs, 30000 * 1000);  // the window's relative-move time-out
 }
 
 // Stop empties the map while the homing still blocks inside the axis; the window is then

@@ -1,6 +1,20 @@
 #include "tests/support/fakes/FakeAxis.h"
 
+#include <cstdio>
+
 namespace orv::fake {
+
+namespace {
+
+// A whole count as the journal shows it ("20000"), without a 32-bit limit: profile values go to
+// the simulated controller as doubles, as the ACS and APS registers take them.
+std::string CountText(double dCounts) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", dCounts);
+    return buf;
+}
+
+}  // namespace
 
 FakeAxis::FakeAxis(std::shared_ptr<CallJournal> pJournal) : m_script(std::move(pJournal)) {}
 
@@ -109,11 +123,7 @@ int FakeAxis::ClearFault() {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = m_script.Call("ClearFault")) return nRet;
     if (HardwareMoving()) return ErrMoving;
-    UpdateStatus([](AxisStatus& status) {
-        status.Alarm = status.Fault = status.Fault2 = false;
-        status.PosHardLimit = status.NegHardLimit = false;
-        status.PosSoftLimit = status.NegSoftLimit = false;
-    });
+    ClearFaultFlags();
     return 0;
 }
 
@@ -158,11 +168,11 @@ int FakeAxis::SetPos(double pos) {
 int FakeAxis::SetStopDec(double dec, double killDec) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    int nDec = 0, nKill = 0;
-    if (int nRet = CheckedToPulse(dec, false, nDec)) return nRet;
-    if (int nRet = CheckedToPulse(killDec, false, nKill)) return nRet;
-    if (int nRet = m_script.Call("SetDeceleration", std::to_string(nDec))) return nRet;
-    if (killDec != 0.0) return m_script.Call("SetKillDeceleration", std::to_string(nKill));
+    double dDec = 0.0, dKill = 0.0;
+    if (int nRet = CheckedToCounts(dec, false, CountForm::Whole, dDec)) return nRet;
+    if (int nRet = CheckedToCounts(killDec, false, CountForm::Whole, dKill)) return nRet;
+    if (int nRet = m_script.Call("SetDeceleration", CountText(dDec))) return nRet;
+    if (killDec != 0.0) return m_script.Call("SetKillDeceleration", CountText(dKill));
     return 0;
 }
 
@@ -194,12 +204,12 @@ int FakeAxis::Stop(int mode) {
 int FakeAxis::SetTargetAccDec(double acc, double dec) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    int nAcc = 0, nDec = 0;
-    if (int nRet = CheckedToPulse(acc, false, nAcc)) return nRet;
-    if (int nRet = CheckedToPulse(dec, false, nDec)) return nRet;
-    if (int nRet = m_script.Call("SetAcceleration", std::to_string(nAcc))) return nRet;
+    double dAcc = 0.0, dDec = 0.0;
+    if (int nRet = CheckedToCounts(acc, false, CountForm::Whole, dAcc)) return nRet;
+    if (int nRet = CheckedToCounts(dec, false, CountForm::Whole, dDec)) return nRet;
+    if (int nRet = m_script.Call("SetAcceleration", CountText(dAcc))) return nRet;
     SetTargetValue(&TargetProfile::TargetAcc, acc);
-    if (int nRet = m_script.Call("SetDeceleration", std::to_string(nDec))) return nRet;
+    if (int nRet = m_script.Call("SetDeceleration", CountText(dDec))) return nRet;
     SetTargetValue(&TargetProfile::TargetDec, dec);
     return 0;
 }
@@ -207,9 +217,9 @@ int FakeAxis::SetTargetAccDec(double acc, double dec) {
 int FakeAxis::SetTargetJerk(double jerk) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    int nJerk = 0;
-    if (int nRet = CheckedToPulse(jerk, false, nJerk)) return nRet;
-    if (int nRet = m_script.Call("SetJerk", std::to_string(nJerk))) return nRet;
+    double dJerk = 0.0;
+    if (int nRet = CheckedToCounts(jerk, false, CountForm::Whole, dJerk)) return nRet;
+    if (int nRet = m_script.Call("SetJerk", CountText(dJerk))) return nRet;
     SetTargetValue(&TargetProfile::TargetJerk, jerk);
     return 0;
 }
@@ -217,9 +227,9 @@ int FakeAxis::SetTargetJerk(double jerk) {
 int FakeAxis::SetTargetVel(double vel) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    int nVel = 0;
-    if (int nRet = CheckedToPulse(vel, false, nVel)) return nRet;
-    if (int nRet = m_script.Call("SetVelocity", std::to_string(nVel))) return nRet;
+    double dVel = 0.0;
+    if (int nRet = CheckedToCounts(vel, false, CountForm::Whole, dVel)) return nRet;
+    if (int nRet = m_script.Call("SetVelocity", CountText(dVel))) return nRet;
     SetTargetValue(&TargetProfile::TargetVel, vel);
     return 0;
 }
@@ -312,23 +322,23 @@ int FakeAxis::Jog(double vel) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardJogMode()) return nRet;
     if (int nRet = GuardRecordKind()) return nRet;
-    int nVel = 0;
-    if (int nRet = CheckedToPulse(vel, false, nVel)) return nRet;
-    if (int nRet = m_script.Call("Jog", std::to_string(nVel))) return nRet;
+    double dVel = 0.0;
+    if (int nRet = CheckedToCounts(vel, false, CountForm::Whole, dVel)) return nRet;
+    if (int nRet = m_script.Call("Jog", CountText(dVel))) return nRet;
     std::lock_guard<std::mutex> lock(m_hwMutex);
     m_hw.bMoving = true;
     m_hw.nPollsLeft = -1;
-    m_hw.dVelCounts = nVel;
+    m_hw.dVelCounts = dVel;
     return 0;
 }
 
 int FakeAxis::ChangeVel(double vel) {
     if (int nRet = GuardRecordKind()) return nRet;
-    int nVel = 0;
-    if (int nRet = CheckedToPulse(vel, false, nVel)) return nRet;
-    if (int nRet = m_script.Call("ChangeVel", std::to_string(nVel))) return nRet;
+    double dVel = 0.0;
+    if (int nRet = CheckedToCounts(vel, false, CountForm::Whole, dVel)) return nRet;
+    if (int nRet = m_script.Call("ChangeVel", CountText(dVel))) return nRet;
     std::lock_guard<std::mutex> lock(m_hwMutex);
-    m_hw.dVelCounts = nVel;
+    m_hw.dVelCounts = dVel;
     return 0;
 }
 
@@ -344,7 +354,7 @@ int FakeAxis::GoHome(double timeoutMs) {
     });
     SetStatusFlag(&AxisStatus::Homed, false);
     int nRet = m_script.Call("GoHome");
-    if (nRet == 0 && WaitInterrupted()) nRet = ErrTimeout;
+    if (nRet == 0) nRet = PauseInWait(0);  // the end of the run, where a homing step would pause
     if (nRet != 0) {
         UpdateHome([&](AxisHomeStatus& home) {
             home.HomeRunning = false;

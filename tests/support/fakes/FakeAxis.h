@@ -26,6 +26,9 @@ namespace orv::fake {
 // "SetJerk", "SetKillDeceleration", "Stop", "MoveAbs", "MoveRel", "Jog", "ChangeVel", "GoHome",
 // "ReadStatus", "ReadMotion", "ReadEncPos", "ReadPrfPos", "ReadEncVel", "ReadPrfVel", "ReadTorque".
 //
+// Profile values (velocity, acceleration, jerk, decelerations) go out as whole counts in double,
+// with no 32-bit limit, as the ACS and APS registers take them; positions as 32-bit counts.
+//
 // Motion: a started move reaches its target after SetPollsToArrive position or motion reads (0: at
 // once, the default; -1: never); a jog runs until Stop.
 class FakeAxis : public AxisBase {

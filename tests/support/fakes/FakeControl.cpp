@@ -2,36 +2,33 @@
 
 namespace orv::fake {
 
-void CallJournal::Add(const std::string& strCall) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries.push_back({strCall, std::this_thread::get_id()});
+namespace {
+
+std::string EntryText(const orv::sim::JournalEntry& entry) {
+    if (entry.args.empty()) return entry.function;
+    return entry.function + " " + entry.args.front();
 }
 
+}  // namespace
+
 std::vector<std::string> CallJournal::Calls() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> calls;
-    calls.reserve(m_entries.size());
-    for (const auto& entry : m_entries) calls.push_back(entry.strCall);
+    for (const auto& entry : entries()) calls.push_back(EntryText(entry));
     return calls;
 }
 
 std::vector<JournalEntry> CallJournal::Entries() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_entries;
+    std::vector<JournalEntry> result;
+    for (const auto& entry : entries()) result.push_back({EntryText(entry), entry.thread});
+    return result;
 }
 
 size_t CallJournal::Count(const std::string& strPrefix) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
     size_t nCount = 0;
-    for (const auto& entry : m_entries) {
-        if (entry.strCall.compare(0, strPrefix.size(), strPrefix) == 0) ++nCount;
+    for (const auto& entry : entries()) {
+        if (EntryText(entry).compare(0, strPrefix.size(), strPrefix) == 0) ++nCount;
     }
     return nCount;
-}
-
-void CallJournal::Clear() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries.clear();
 }
 
 void Gate::Pass() {
@@ -62,16 +59,24 @@ HardwareScript::HardwareScript(std::shared_ptr<CallJournal> pJournal)
 
 void HardwareScript::SetResult(const std::string& strCall, int nCode) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_plans[strCall] = Plan{nCode, -1};
+    auto it = m_plans.find(strCall);
+    if (it != m_plans.end()) {
+        m_faults.remove(it->second);
+        m_plans.erase(it);
+    }
+    if (nCode != 0) m_plans[strCall] = m_faults.failAlways(strCall, nCode);
 }
 
 void HardwareScript::FailNext(const std::string& strCall, int nCode, int nTimes) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_plans[strCall] = Plan{nCode, nTimes};
+    auto it = m_plans.find(strCall);
+    if (it != m_plans.end()) m_faults.remove(it->second);
+    m_plans[strCall] = m_faults.failNext(strCall, nTimes, nCode);
 }
 
 void HardwareScript::ClearResults() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults.clear();
     m_plans.clear();
 }
 
@@ -94,8 +99,14 @@ void HardwareScript::Unblock(const std::string& strCall) {
     pGate->Release();
 }
 
+// Journalled on entry, before the gate, so a test sees a call that is held there; its result is
+// decided then too.
 int HardwareScript::Call(const std::string& strCall, const std::string& strArgs) {
-    m_pJournal->Add(strArgs.empty() ? strCall : strCall + " " + strArgs);
+    const std::optional<int64_t> fault = m_faults.check(strCall);
+    const int nCode = fault ? static_cast<int>(*fault) : 0;
+    std::vector<std::string> args;
+    if (!strArgs.empty()) args.push_back(strArgs);
+    m_pJournal->record(strCall, std::move(args), nCode, 0, fault.has_value());
     std::shared_ptr<Gate> pGate;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -103,12 +114,6 @@ int HardwareScript::Call(const std::string& strCall, const std::string& strArgs)
         if (it != m_gates.end()) pGate = it->second;
     }
     if (pGate) pGate->Pass();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto it = m_plans.find(strCall);
-    if (it == m_plans.end()) return 0;
-    Plan& plan = it->second;
-    const int nCode = plan.nCode;
-    if (plan.nTimes > 0 && --plan.nTimes == 0) m_plans.erase(it);
     return nCode;
 }
 

@@ -9,29 +9,30 @@
 #include <thread>
 #include <vector>
 
-// Scripting tools shared by the fakes of the motion interfaces: a journal of the simulated
-// hardware calls, scripted results per call name, and gates at which calls wait until the test
-// releases them.
+#include "platform/sim/CallJournal.h"
+#include "platform/sim/FaultPlans.h"
+
+// Scripting tools shared by the fakes of the motion interfaces, on the simulator kit's journal and
+// fault plans: a journal of the simulated hardware calls, scripted results per call name, and
+// gates at which calls wait until the test releases them.
 namespace orv::fake {
 
+// Every simulated hardware call in order, kept by the simulator kit's journal (function, the
+// arguments as one text, result, thread); shared, so it outlives the fake that wrote it. The
+// short forms below read it as "name args" texts.
 struct JournalEntry {
     std::string strCall;  // call name and arguments, e.g. "Stop 1"
     std::thread::id thread;
 };
 
-// Every simulated hardware call in order; shared, so it outlives the fake that wrote it.
-class CallJournal {
+class CallJournal : public orv::sim::CallJournal {
 public:
-    void Add(const std::string& strCall);
+    // "Stop 1": the name, then the arguments when there are any.
     std::vector<std::string> Calls() const;
     std::vector<JournalEntry> Entries() const;
     // Entries whose text starts with strPrefix.
     size_t Count(const std::string& strPrefix) const;
-    void Clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<JournalEntry> m_entries;
+    void Clear() { clear(); }
 };
 
 // Calls that reach a closed gate wait there until Release; released gates let everything through.
@@ -66,18 +67,15 @@ public:
     std::shared_ptr<Gate> Block(const std::string& strCall);
     void Unblock(const std::string& strCall);
 
-    // One simulated hardware call: journal entry, gate, scripted result.
+    // One simulated hardware call: scripted result and journal entry, then the gate.
     int Call(const std::string& strCall, const std::string& strArgs = std::string());
     std::shared_ptr<CallJournal> Journal() const { return m_pJournal; }
 
 private:
-    struct Plan {
-        int nCode = 0;
-        int nTimes = -1;  // -1: always
-    };
     std::shared_ptr<CallJournal> m_pJournal;
+    orv::sim::FaultPlans m_faults;
     mutable std::mutex m_mutex;
-    std::map<std::string, Plan> m_plans;
+    std::map<std::string, orv::sim::FaultPlans::Id> m_plans;  // the one plan per call name
     std::map<std::string, std::shared_ptr<Gate>> m_gates;
 };
 

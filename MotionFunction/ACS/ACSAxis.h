@@ -1,0 +1,131 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MotionFunction/AxisBase.h"
+
+// One axis of an ACS motion controller, driven through the connection handle of its ACSCard and
+// the axis number AxisIndexInCard (both taken by Init). Homing runs the controller program in the
+// record's HomingBuffer and waits for its integer "home_ok_flag".
+//
+// Units: positions go to the controller as whole counts (with the origin, 32-bit), profile values
+// (velocity, acceleration, deceleration, jerk) as whole counts per second (and s², s³) with no
+// 32-bit limit. Velocities read back in counts per ms and are scaled by 1000. A record whose
+// PosScaleFactor is 0 or not finite sends nothing: every conversion to counts gives 1.
+//
+// A failed library call returns the library's last error, or 1 when that is 0; the failures of
+// the set-up, enabling, limit, position and buffer operations are logged at level 1 with the
+// axis name. Before Init no library call is made: operations with a code return 1, queries false.
+class ACSAxis : public AxisBase {
+public:
+    ACSAxis() = default;
+    // Stop(1), then ServoOff, each failure logged; silent on an axis that was never initialised.
+    ~ACSAxis() override;
+
+    int Init(AxisData* record, void* handle) override;
+    int ServoOn() override;
+    int ServoOff() override;
+    int ClearFault() override;
+    // Both sides on, whatever the arguments; nothing goes to the controller.
+    int SetHardLimitEnable(bool neg, bool pos) override;
+    int SetPrfPos(double pos) override;
+    int SetEncPos(double pos) override;
+    int SetPos(double pos) override;
+    int ZeroPos() override;
+    int SetTolerance(double tolerance, double settlingTime) override;
+    int GetTolerance(double& tolerance, double& settlingTime) override;
+    int GetSoftLimit(double& neg, double& pos, double& range) override;
+    int GetMaxVel(double& vel) override;
+    int GetMaxAccDec(double& acc, double& dec) override;
+    int GetMaxJerk(double& jerk) override;
+    int SetFloatBufferParameter(int buffer, std::string name, double value) override;
+    int SetIntegerBufferParameter(int buffer, std::string name, int value) override;
+    int GetFloatBufferParameter(int buffer, std::string name, double& value) override;
+    int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
+    int RunBuffer(int buffer) override;
+    int StopBuffer(int buffer) override;
+    // The serial and UDP text channels are not built yet: 1.
+    int OpenSerial(std::string port, int baudRate) override;
+    int WriteSerialValueF(std::string name, double value) override;
+    int SendUdpValueI(std::string name, int value) override;
+    int SendUdpValueF(std::string name, float value) override;
+    int SendUdpText(std::string text) override;
+    int SetStopDec(double dec, double killDec) override;
+    int SetStopDecR(double ratio, double killRatio) override;
+    int Stop(int mode) override;
+    int SetTargetAccDec(double acc, double dec) override;
+    int SetTargetJerk(double jerk) override;
+    int SetTargetVel(double vel) override;
+    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
+    int MoveAbs(double pos, double timeoutMs) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
+    int MoveRel(double dist, double timeoutMs, double checkPos) override;
+    int MoveRel(double dist, double timeoutMs) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs) override;
+    int Jog(double vel) override;
+    int ChangeVel(double vel) override;
+    int GoHome(double timeoutMs) override;
+    bool IsServoOn() override;
+    bool IsMoving() override;
+    bool IsArrival() override;
+    int GetPrfPos(double& pos) override;
+    int GetPrfVel(double& vel) override;
+    int GetPrfAcc(double& acc) override;
+    int GetEncPos(double& pos) override;
+    int GetEncVel(double& vel) override;
+    int GetEncAcc(double& acc) override;
+    int GetFollowErr(double& err) override;
+    int GetTorque(double& torque) override;
+    int GetAxisNo() override;
+    int HomeProc6() override;
+    int HomeProc7() override;
+
+    // Replaces the record by one of the same AxisType and dynamic type; the axis number stays the
+    // one Init took. 14 and a log line otherwise, the old record kept.
+    virtual int SetAxisData(AxisData* data);
+
+private:
+    // The reads of one axis value share this form.
+    using AxisRead = int32_t (*)(void*, int32_t, double*, void*);
+    // A register write of the same form.
+    using AxisWrite = int32_t (*)(void*, int32_t, double, void*);
+
+    // 0 for a library success (non-zero), else the thread's last error, or 1 when that is 0.
+    static int LibraryResult(int32_t nResult);
+    // Logs a failure at level 1 with the axis's name in place of the text's "%s"; returns nRet.
+    int Logged(int nRet, const char* szText, int nLine) const;
+
+    // Conversions to what the controller takes: 1 (nothing to send) for a scale of 0 or not
+    // finite, for a value or product not finite, and for positions beyond the 32-bit counts.
+    int PositionCounts(double dValue, bool bWithOrigin, double& dCounts) const;
+    int ProfileCounts(double dValue, double& dCounts) const;
+    // A profile register in user units: converted, then written.
+    int WriteProfile(AxisWrite fnWrite, double dValue);
+    // SetPos and ZeroPos: feedback, then reference position, each failure logged with its text.
+    int WritePositions(double dPos, const char* szFeedbackText, const char* szReferenceText);
+    // The refusals of the record's values are logged as a wrong type; other results pass.
+    int LoggedKind(int nRet, int nLine) const;
+
+    // One read with the retry rule: repeated at once while it fails, 11 calls at most. pTimeUs,
+    // when given, receives the clock time after the last call.
+    int ReadRaw(AxisRead fnRead, double& dRaw, int64_t* pTimeUs = nullptr);
+    // A servo or stepper read (14 otherwise) in user units: FromPulse(raw, bWithOrigin) x dScale.
+    int ReadUnits(AxisRead fnRead, bool bWithOrigin, double dScale, double& dOut);
+    // The acceleration from two velocity samples (counts/ms apart by whole ms); 0.0 when the two
+    // carry the same millisecond.
+    int ReadAcceleration(AxisRead fnVelocity, double& dAcc);
+
+    // The moves: pRatio null for the full profile; pCheck null to wait for IsArrival.
+    int RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs, const double* pCheck);
+    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheck);
+    // The wait after a move was accepted.
+    int WaitAfterMove(double dTimeoutMs, const double* pCentre);
+    // Homing buffer run of HomeProc6 and HomeProc7: buffer 1, HomeDone on success.
+    int RunHomeProcBuffer();
+
+    void* m_pHandle = nullptr;
+    int m_nAxisNo = -1;
+};

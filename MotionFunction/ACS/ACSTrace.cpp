@@ -1,0 +1,3 @@
+#include "MotionFunction/ACS/ACSTrace.h"
+
+Q_LOGGING_CATEGORY(lcOrvixAcs, "orvix.acs")

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class ForcerAxisParamPage;
+class OrvAxis;
+class QTreeWidgetItem;
+class ServoAxisParamPage;
+class StepAxisParamPage;
+
+namespace Ui {
+class AxesParamPage;
+}
+
+// The parameter window: a tree of the axis database's modules with their axes, beside a page
+// area that shows the parameter page of the axis last clicked.
+//
+// One page is built per axis object, by its record's AxisType (0 servo, 1 forcer, 2 stepper),
+// and kept under the axis, not under the record's ID: two records may share an ID. A later
+// loadAxes adds only what is not there yet. Pages are children of the window whether shown or
+// not, so they go with it.
+class AxesParamPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // axes: not owned; they must outlive the window.
+    AxesParamPage(std::vector<OrvAxis*> axes, QWidget* parent = nullptr);
+    ~AxesParamPage() override;
+
+    // Lists the module types of the axis database (ascending ID) with their axes below them, in
+    // the order of the window's list, and builds the page of each listed axis. Axes without a
+    // record, or whose ModuleType is no module's ID, are not listed.
+    void loadAxes();
+    // Shows the page of a clicked axis row; a module row, or an axis without a page, leaves the
+    // page area empty.
+    void onTreeItemClicked(QTreeWidgetItem* item);
+
+private:
+    QTreeWidgetItem* moduleRow(int nId, const std::string& strName);
+    void buildPage(OrvAxis* pAxis, int nAxisType);
+    QWidget* pageOf(OrvAxis* pAxis, int nAxisType) const;
+    // Whether a servo axis other than pAxis holds (nId, nHeadType) as its ID or stored row key.
+    bool servoIdTaken(const OrvAxis* pAxis, int nId, int nHeadType) const;
+
+    std::unique_ptr<Ui::AxesParamPage> ui;
+    std::vector<OrvAxis*> m_vecAxes;
+    std::map<OrvAxis*, ServoAxisParamPage*> m_mapServoPages;
+    std::map<OrvAxis*, ForcerAxisParamPage*> m_mapForcerPages;
+    std::map<OrvAxis*, StepAxisParamPage*> m_mapStepPages;
+    std::map<int, QTreeWidgetItem*> m_mapModuleRows;     // by module ID
+    std::map<OrvAxis*, QTreeWidgetItem*> m_mapAxisRows;  // the listed axes
+};

@@ -1,0 +1,44 @@
+#include "UI/Param/ForcerAxisParamPage.h"
+
+#include <vector>
+
+#include "DB/AxisData.h"
+#include "MotionFunction/OrvAxis.h"
+#include "UI/Param/ParamTable.h"
+#include "ui_ForcerAxisParamPage.h"
+
+namespace {
+
+using orvparam::FieldRow;
+
+// The labelled rows whose field the record holds; the other seventeen labels name columns of
+// the forcer table that no record carries.
+const std::vector<FieldRow<ForcerAxisData>>& forcerRows() {
+    using R = ForcerAxisData;
+    static const std::vector<FieldRow<R>> rows = {
+        {0, &R::OpenPositionMargin},
+        {1, &R::ClosePositionMargin},
+        {2, &R::WireClampForceCoefficient},
+    };
+    return rows;
+}
+
+}  // namespace
+
+ForcerAxisParamPage::ForcerAxisParamPage(OrvAxis* axis, QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::ForcerAxisParamPage>()),
+      m_pAxis(axis),
+      m_pRecord(axis ? dynamic_cast<ForcerAxisData*>(axis->GetAxisData()) : nullptr) {
+    ui->setupUi(this);
+}
+
+ForcerAxisParamPage::~ForcerAxisParamPage() = default;
+
+void ForcerAxisParamPage::loadParams() {
+    if (m_pRecord == nullptr) return;
+    for (const auto& row : forcerRows()) {
+        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*m_pRecord, row),
+                               true);
+    }
+}

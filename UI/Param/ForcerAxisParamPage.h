@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class OrvAxis;
+struct ForcerAxisData;
+
+namespace Ui {
+class ForcerAxisParamPage;
+}
+
+// Parameter page of one forcer axis: the axis's own record as a name/value table. Each labelled
+// row shows the record field of its name; the labels that name no field of the record show an
+// empty value. It only displays: an edit changes the cell alone.
+class ForcerAxisParamPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // axis: not owned; a record that is not a ForcerAxisData leaves the value column empty.
+    ForcerAxisParamPage(OrvAxis* axis, QWidget* parent = nullptr);
+    ~ForcerAxisParamPage() override;
+
+    // Fills the value cells of the labelled fields from the record's current values.
+    void loadParams();
+
+private:
+    std::unique_ptr<Ui::ForcerAxisParamPage> ui;
+    OrvAxis* m_pAxis;
+    ForcerAxisData* m_pRecord;
+};

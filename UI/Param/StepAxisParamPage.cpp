@@ -1,0 +1,50 @@
+#include "UI/Param/StepAxisParamPage.h"
+
+#include <vector>
+
+#include "DB/AxisData.h"
+#include "MotionFunction/OrvAxis.h"
+#include "UI/Param/ParamTable.h"
+#include "ui_StepAxisParamPage.h"
+
+namespace {
+
+using orvparam::FieldRow;
+
+// The stepper rows below the shared ones.
+const std::vector<FieldRow<StepAxisData>>& stepRows() {
+    using R = StepAxisData;
+    static const std::vector<FieldRow<R>> rows = {
+        {78, &R::HoldCurrent},
+        {79, &R::RunCurrent},
+        {80, &R::SettlingTime},
+    };
+    return rows;
+}
+
+}  // namespace
+
+StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::StepAxisParamPage>()),
+      m_pAxis(axis),
+      m_pRecord(axis ? dynamic_cast<StepAxisData*>(axis->GetAxisData()) : nullptr) {
+    ui->setupUi(this);
+    // Nothing here is applied or saved: an edit would only change the text of a cell.
+    ui->pushButtonSave->setEnabled(false);
+    ui->tableWidgetAxisPara->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    orvparam::lockCells(*ui->tableWidgetAxisPara, 0);
+}
+
+StepAxisParamPage::~StepAxisParamPage() = default;
+
+void StepAxisParamPage::loadParams() {
+    if (m_pRecord == nullptr) return;
+    QTableWidget& table = *ui->tableWidgetAxisPara;
+    for (const auto& row : orvparam::controlRows()) {
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*m_pRecord, row), false);
+    }
+    for (const auto& row : stepRows()) {
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*m_pRecord, row), false);
+    }
+}

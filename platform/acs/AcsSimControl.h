@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/acs/acsc.h"
+#include "platform/sim/CallJournal.h"
+#include "platform/sim/FaultPlans.h"
+
+// Test control of the simulated ACS controller library (acsc.h). The simulator is one process-wide
+// object, locked inside: the library may call it from any thread, and so may these functions.
+//
+// What the simulator models, in short:
+// - Controllers are installed by number at an address and TCP port. acsc_OpenCommEthernetTCP
+//   connects to the controller installed at that endpoint while it answers (ACSC_ERR_CONNECT
+//   otherwise) and gives a new handle per connection; handles are never null and never reused,
+//   so a null, closed or unknown handle fails every call with ACSC_ERR_INVALID_HANDLE.
+// - The last error is kept per calling thread and changes only when a call fails.
+// - Axes start with the drive off, at rest at 0, with the default registers below. Velocity,
+//   acceleration, deceleration, kill deceleration and jerk take finite values >= 0
+//   (ACSC_CTRL_BAD_VALUE otherwise); the jerk is kept but does not shape the motion. Motion
+//   commands on an axis whose drive is off give ACSC_CTRL_MOTOR_DISABLED; a move or jog with a
+//   velocity, acceleration or deceleration of 0 gives ACSC_CTRL_BAD_PROFILE.
+// - acsc_ToPoint flags 0 (absolute) and 2 (relative to the reference position) run a trapezoid
+//   move at the registers; acsc_Jog flags 4 jogs at the signed velocity given. acsc_Halt stops at
+//   the deceleration, acsc_Kill at the kill deceleration (at once while it is 0), acsc_Disable at
+//   once. acsc_SetVelocityImm sets the velocity register and re-plans a running move or jog.
+// - acsc_SetRPosition is refused while the axis moves (ACSC_CTRL_MOVING); acsc_SetFPosition is
+//   allowed at any time (it offsets the feedback). The feedback reads whole counts; it is the
+//   reference itself unless setFeedbackLag gives the axis a lag: then it trails the reference
+//   (first order), its velocity the lagged one, while the motor state follows the reference.
+// - Motor state: ACSC_MOTOR_ENABLED, and ACSC_MOTOR_MOVING while the reference profile runs;
+//   axis state: ACSC_AXIS_ENABLED while the drive is on. Velocities read back in counts per ms.
+// - Buffers 0..kBufferCount-1 hold scripted programs (below). A buffer without a program, or one
+//   already running, refuses acsc_RunBuffer; acsc_StopBuffer ends a program (motion it commanded
+//   goes on) and succeeds on a buffer at rest.
+// - Variables, global (buffer -1) or local to a buffer, integer or real, scalar or array; values
+//   stay between runs. Global real "RMSM" is an array with one element per axis.
+//
+// Fault plans (faults()) see the controller number as the unit (calls with a handle that names no
+// open connection have none) and these keys: the axis (axis calls), the buffer (buffer and
+// variable calls). A planned failure sets the thread's last error to the plan's code (0 is a
+// failure without a code), returns 0 and changes nothing.
+namespace orv::acssim {
+
+constexpr int kBufferCount = 16;
+
+// Register values of an axis after installation.
+constexpr double kDefaultVelocity = 10000.0;  // counts/s
+constexpr double kDefaultAcceleration = 1e6;  // counts/s²
+constexpr double kDefaultKillDeceleration = 1e7;
+constexpr double kDefaultJerk = 1e8;
+
+// Forgets every controller, handle, journal entry and fault plan.
+void reset();
+// Installs controller `controller` answering at address:port, every axis in its start state, no
+// program, only the global variables. Replaces one installed under that number.
+void installController(int controller, const std::string& address, int port, int axisCount = 8);
+// Whether the endpoint accepts new connections; open ones stay open either way.
+void setAnswering(int controller, bool answering);
+// Connections open on a controller now.
+int openConnections(int controller);
+
+orv::sim::CallJournal& journal();
+orv::sim::FaultPlans& faults();
+
+// Scripted programs.
+enum class HomingEnd {
+    SetsFlag,        // after durationMs: the axis stops at its home, both positions 0, flag 1, end
+    ReportsFailure,  // after durationMs: flag = failureValue, the axis stopped, end
+    Never,           // jogs on, and commands the jog again whenever the axis stands (a kill
+                     // included), until the buffer is stopped; never writes the flag
+};
+struct HomingProgram {
+    int axis = 0;
+    double velocity = 5000.0;  // counts/s of the search; its sign gives the direction
+    HomingEnd end = HomingEnd::SetsFlag;
+    int64_t durationMs = 200;
+    int failureValue = -1;
+};
+// Loads a homing program into a buffer and declares the buffer's integer "home_ok_flag" (0) when
+// it has none; an existing flag keeps its value. A program whose axis has its drive off, or that
+// cannot command its motion, ends at once without touching the flag.
+void loadHomingProgram(int controller, int buffer, const HomingProgram& program);
+// A program without motion that ends `durationMs` after it starts (0: at once).
+void loadPlainProgram(int controller, int buffer, int64_t durationMs);
+bool bufferRunning(int controller, int buffer);
+// Successful acsc_RunBuffer calls on the buffer since installation.
+int bufferStarts(int controller, int buffer);
+
+// Variables. Dimensions 0 give a scalar, (n, 0) a one-dimensional array, (n, m) a matrix.
+// Declaring resets the value to 0.
+void declareInteger(int controller, int buffer, const std::string& name, int dim1 = 0, int dim2 = 0);
+void declareReal(int controller, int buffer, const std::string& name, int dim1 = 0, int dim2 = 0);
+// One element (indices -1 for a scalar); nothing happens, and nullopt is read, when the variable
+// or element does not exist.
+void setInteger(int controller, int buffer, const std::string& name, int32_t value, int index1 = -1,
+                int index2 = -1);
+void setReal(int controller, int buffer, const std::string& name, double value, int index1 = -1,
+             int index2 = -1);
+std::optional<int32_t> integer(int controller, int buffer, const std::string& name, int index1 = -1,
+                               int index2 = -1);
+std::optional<double> real(int controller, int buffer, const std::string& name, int index1 = -1,
+                           int index2 = -1);
+
+struct AxisState {
+    bool exists = false;
+    bool enabled = false;
+    bool moving = false;    // the reference profile runs
+    double velocity = 0.0;  // registers, counts/s and counts/s², /s³
+    double acceleration = 0.0;
+    double deceleration = 0.0;
+    double killDeceleration = 0.0;
+    double jerk = 0.0;
+    double referencePos = 0.0;  // counts
+    double feedbackPos = 0.0;   // counts, as acsc_GetFPosition reports it
+    double referenceVel = 0.0;  // counts/s
+    double feedbackVel = 0.0;
+    int32_t motorState = 0;
+    int32_t axisState = 0;
+};
+// The state of an axis now; reads orv::clock() once.
+AxisState axisState(int controller, int axis);
+// Feedback lag of an axis: the feedback follows the reference with this time constant; 0 (the
+// start state) makes it exact again. Motion goes on as it was; the reading does not jump.
+void setFeedbackLag(int controller, int axis, double timeConstantMs);
+// Drive and positions set from outside (the drive switched at the machine, a position reached by
+// hand); positions are refused while the axis moves.
+void setEnabled(int controller, int axis, bool on);
+void setPositions(int controller, int axis, double referencePos, double feedbackPos);
+
+}  // namespace orv::acssim

@@ -1,0 +1,110 @@
+// Shows the parameter window on the sample axis configuration, with a servo axis's page open,
+// and saves a PNG of it into the folder given as the first argument. Run by
+// scripts/screenshots.sh under Xvfb, so the picture is what a person would see.
+
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "DB/AxisData.h"
+#include "DB/CAxisConfiguration.h"
+#include "UI/Param/AxesParamPage.h"
+#include "tests/support/fakes/FakeAxis.h"
+
+namespace {
+
+bool makeSampleDatabase() {
+    QFile script(QStringLiteral(ORVIX_SOURCE_DIR "/examples/config/AxisConfiguration.sql"));
+    if (!script.open(QIODevice::ReadOnly) || !QDir().mkpath(QStringLiteral("D:/Config/db"))) return false;
+    const QByteArray sql = script.readAll();
+    sqlite3* pDb = nullptr;
+    bool bOk = sqlite3_open("D:/Config/db/AxisConfiguration.db", &pDb) == SQLITE_OK &&
+               sqlite3_exec(pDb, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(pDb);
+    return bOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString strPath = QDir(QDir(QString::fromLocal8Bit(argv[1])).absolutePath())
+                                .filePath(QStringLiteral("AxesParamPage.png"));
+
+    // The configuration path is relative on Linux: a fresh working directory holds it.
+    QTemporaryDir workDir;
+    if (!workDir.isValid() || !QDir::setCurrent(workDir.path()) || !makeSampleDatabase()) {
+        std::fprintf(stderr, "cannot build the sample axis database\n");
+        return 1;
+    }
+    CAxisConfiguration& cache = CAxisConfiguration::GetInstance();
+    if (!cache.Load()) {
+        std::fprintf(stderr, "cannot load the sample axis database\n");
+        return 1;
+    }
+
+    // As the facade builds them: servo, stepper and forcer axes, each in record order.
+    std::vector<ServoAxisData> servos = cache.GetServoAxes();
+    std::vector<StepAxisData> steppers = cache.GetStepperAxes();
+    std::vector<ForcerAxisData> forcers = cache.GetForcerAxes();
+    if (servos.empty()) {
+        std::fprintf(stderr, "the sample has no servo axis\n");
+        return 1;
+    }
+    servos[0].Name = "X轴 龙门左";
+    std::vector<std::unique_ptr<orv::fake::FakeAxis>> axes;
+    std::vector<OrvAxis*> axisList;
+    const auto bind = [&](AxisData& record) {
+        axes.push_back(std::make_unique<orv::fake::FakeAxis>());
+        axes.back()->Init(&record, nullptr);
+        axisList.push_back(axes.back().get());
+    };
+    for (auto& record : servos) bind(record);
+    for (auto& record : steppers) bind(record);
+    for (auto& record : forcers) bind(record);
+
+    int nRet = 1;
+    {
+        AxesParamPage window(axisList);
+        // Wide enough that the value table shows its longest group label whole.
+        window.resize(1000, 654);
+        window.showNormal();
+        window.loadAxes();
+        auto* pTree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidgetAxis"));
+        pTree->expandAll();
+        const auto rows =
+            pTree->findItems(QString::fromStdString(servos[0].Name), Qt::MatchExactly | Qt::MatchRecursive);
+        if (rows.isEmpty()) {
+            std::fprintf(stderr, "the servo axis is not listed\n");
+            return 1;
+        }
+        pTree->setCurrentItem(rows.first());
+        window.onTreeItemClicked(rows.first());
+
+        QTimer::singleShot(400, &app, [&] {
+            if (window.grab().save(strPath)) {
+                std::printf("%s\n", qPrintable(strPath));
+                nRet = 0;
+            } else {
+                std::fprintf(stderr, "cannot save %s\n", qPrintable(strPath));
+            }
+            app.quit();
+        });
+        app.exec();
+    }
+    return nRet;
+}
