@@ -1,17 +1,15 @@
 #include "tests/fuzz/ConfigDescription.h"
 
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/SqlScript.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace orvfuzz {
@@ -45,14 +43,6 @@ const T& pick(const T (&aItems)[N], std::uint8_t nByte) {
     return aItems[nByte % N];
 }
 
-std::string readText(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + strPath);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string quoteName(const std::string& strName) {
     std::string strOut = "\"";
     for (char c : strName) {
@@ -60,16 +50,6 @@ std::string quoteName(const std::string& strName) {
         strOut += c;
     }
     return strOut + "\"";
-}
-
-// Runs SQL that must work (the fixture, the writer's own statements).
-void mustExec(sqlite3* pDB, const std::string& strSql) {
-    char* szError = nullptr;
-    if (sqlite3_exec(pDB, strSql.c_str(), nullptr, nullptr, &szError) != SQLITE_OK) {
-        std::string strMessage = szError != nullptr ? szError : "?";
-        sqlite3_free(szError);
-        throw std::runtime_error("SQL failed: " + strMessage);
-    }
 }
 
 Value valueOf(sqlite3_stmt* pStmt, int nCol) {
@@ -337,7 +317,8 @@ std::vector<Database> loadFixtures(const std::string& strFixtureDir) {
         sqlite3* pDB = nullptr;
         sqlite3_open(":memory:", &pDB);
         std::string strBase = strFixtureDir + "/" + szName;
-        mustExec(pDB, readText(strBase + ".schema.sql") + readText(strBase + ".rows.sql"));
+        orvtest::execScript(
+            pDB, orvtest::readScript(strBase + ".schema.sql") + orvtest::readScript(strBase + ".rows.sql"));
         Database database;
         database.strPath = szPath;
         sqlite3_stmt* pStmt = nullptr;
@@ -386,9 +367,9 @@ FileState writeDatabase(const Database& fixture, ByteReader& in) {
         throw std::runtime_error("cannot write " + fixture.strPath);
     }
     // A file per input: neither a journal nor a sync is worth its time.
-    mustExec(pDB, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
+    orvtest::execScript(pDB, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
     for (const Table& table : fixture.vTables) writeTable(pDB, table, in);
-    mustExec(pDB, "COMMIT");
+    orvtest::execScript(pDB, "COMMIT");
     FileState written = readBack(pDB, fixture);
     sqlite3_close(pDB);
 

@@ -51,6 +51,12 @@ void checkResult(bool bLoaded, const FileState& file, std::initializer_list<cons
     check(!forced || *forced == bLoaded);
 }
 
+// A load that succeeded on a file written whole: its rows are known (a damaged file may still
+// load, with what survived of it).
+bool knownRows(bool bLoaded, const FileState& file) {
+    return bLoaded && file.kind == FileKind::Tables;
+}
+
 template <class TRecord>
 void checkRecords(const std::vector<TRecord>& vRecords, const FileState& file, const char* szTable,
                   int nAxisType) {
@@ -62,7 +68,7 @@ void loadAxes(const FileState& file) {
     CAxisConfiguration& cache = CAxisConfiguration::GetInstance();
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"CardList", "ServoAxes", "ForcerAxes", "StepperAxes"});
-    if (bLoaded) {
+    if (knownRows(bLoaded, file)) {
         checkRecords(cache.GetServoAxes(), file, "ServoAxes", 0);
         checkRecords(cache.GetForcerAxes(), file, "ForcerAxes", 1);
         checkRecords(cache.GetStepperAxes(), file, "StepperAxes", 2);
@@ -81,7 +87,7 @@ void loadAxes(const FileState& file) {
 
     // Head and module types written back into the tables just read.
     bool bSaved = cache.Save();
-    if (bLoaded && forcedResult(file, {"ServoAxes", "ForcerAxes", "StepperAxes"}) == true) {
+    if (knownRows(bLoaded, file) && forcedResult(file, {"ServoAxes", "ForcerAxes", "StepperAxes"}) == true) {
         bool bComplete = file.tables.at("ServoAxes").bComplete && file.tables.at("ForcerAxes").bComplete &&
                          file.tables.at("StepperAxes").bComplete;
         check(!bComplete || bSaved);
@@ -93,7 +99,7 @@ void loadIO(const FileState& file) {
     CIOConfiguration& cache = CIOConfiguration::GetInstance();
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"DigitIO", "AnaIO"});
-    if (bLoaded) {
+    if (knownRows(bLoaded, file)) {
         check(static_cast<int>(cache.GetDIO().size()) == file.tables.at("DigitIO").nRows);
         check(static_cast<int>(cache.GetAIO().size()) == file.tables.at("AnaIO").nRows);
     }
@@ -104,7 +110,8 @@ void loadCoords(const FileState& file) {
     CCrdConfiguration& cache = CCrdConfiguration::GetInstance();
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"Coord"});
-    if (bLoaded) check(static_cast<int>(cache.GetCoord().size()) == file.tables.at("Coord").nRows);
+    if (knownRows(bLoaded, file))
+        check(static_cast<int>(cache.GetCoord().size()) == file.tables.at("Coord").nRows);
     cache.Close();
 }
 
