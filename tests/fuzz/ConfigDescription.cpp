@@ -233,8 +233,11 @@ void writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
     std::vector<WrittenColumn> vColumns = describeColumns(fixture, in, nFlags);
     if (vColumns.empty()) vColumns.push_back({{"Unused", ""}, -1});
 
-    std::string strCreate = "CREATE TABLE " + quoteName(fixture.strName) + " (";
-    std::string strInsert = "INSERT INTO " + quoteName(fixture.strName) + " VALUES (";
+    // SQLite finds a table by its name in any case: "servoaxes" is the table ServoAxes.
+    std::string strTable = fixture.strName;
+    if (nFlags & 8) std::transform(strTable.begin(), strTable.end(), strTable.begin(), ::tolower);
+    std::string strCreate = "CREATE TABLE " + quoteName(strTable) + " (";
+    std::string strInsert = "INSERT INTO " + quoteName(strTable) + " VALUES (";
     for (std::size_t i = 0; i < vColumns.size(); ++i) {
         strCreate +=
             (i > 0 ? ", " : "") + quoteName(vColumns[i].column.strName) + " " + vColumns[i].column.strType;
@@ -367,6 +370,9 @@ FileState writeDatabase(const Database& fixture, ByteReader& in) {
         throw std::runtime_error("cannot write " + fixture.strPath);
     }
     // A file per input: neither a journal nor a sync is worth its time.
+    // Texts stored as UTF-16 come back through a conversion, which meets the non-UTF-8 bytes.
+    const char* const aEncodings[] = {"UTF-8", "UTF-16le", "UTF-16be", "UTF-8"};
+    orvtest::execScript(pDB, std::string("PRAGMA encoding = '") + aEncodings[nKind >> 4 & 3] + "'");
     orvtest::execScript(pDB, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
     for (const Table& table : fixture.vTables) writeTable(pDB, table, in);
     orvtest::execScript(pDB, "COMMIT");

@@ -2,10 +2,11 @@
 
 // A fuzzed description of the three configuration files, turned into real SQLite files. The
 // description starts from the tables and rows of tests/fixtures/ and changes them: a table left
-// out, columns dropped, renamed, retyped, added or reordered, rows of the fixture with cells
-// replaced by NULLs, numbers of any size, non-finite values, number-like texts, long or
-// non-UTF-8 texts and blobs; a file may also be garbage, cut short or absent. An input that runs
-// out reads as zeros, and zeros everywhere mean the fixture's own schema without rows.
+// out or named in another case; columns dropped, renamed, retyped, added or reordered; rows of
+// the fixture with cells replaced by NULLs, numbers of any size, non-finite values, number-like
+// texts, long or non-UTF-8 texts and blobs. A file may be stored as UTF-16, be garbage, be cut
+// short or be absent. An input that runs out reads as zeros, and zeros everywhere mean the
+// fixture's own schema without rows.
 
 #include <sqlite3.h>
 
