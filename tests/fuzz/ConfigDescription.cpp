@@ -269,6 +269,39 @@ void writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
     sqlite3_finalize(pStmt);
 }
 
+struct ProbeColumns {
+    const char* szKey;
+    const char* szName;
+    const char* szValue;  // null: no double
+};
+
+const std::map<std::string, ProbeColumns> kProbeColumns = {
+    {"ServoAxes", {"ID", "Name", "PosScaleFactor"}},
+    {"StepperAxes", {"ID", "Name", "PosScaleFactor"}},
+    {"ForcerAxes", {"ID", "Name", "PosScaleFactor"}},
+    {"DigitIO", {"ID", "Name", nullptr}},
+    {"AnaIO", {"ID", "Name", nullptr}},
+    {"Coord", {"CoordNo", "CoordName", "MaxCoordVel"}}};
+
+std::vector<RowProbe> probeRows(sqlite3* pDB, const std::string& strTable, const ProbeColumns& columns) {
+    std::vector<RowProbe> vProbes;
+    std::string strSql =
+        std::string("SELECT ") + quoteName(columns.szKey) + ", " + quoteName(columns.szName) + ", " +
+        (columns.szValue != nullptr ? quoteName(columns.szValue) : "NULL") + " FROM " + quoteName(strTable);
+    sqlite3_stmt* pStmt = nullptr;
+    sqlite3_prepare_v2(pDB, strSql.c_str(), -1, &pStmt, nullptr);
+    while (sqlite3_step(pStmt) == SQLITE_ROW) {
+        RowProbe probe;
+        probe.nKey = sqlite3_column_int(pStmt, 0);
+        const unsigned char* szName = sqlite3_column_text(pStmt, 1);
+        if (szName != nullptr) probe.strName = reinterpret_cast<const char*>(szName);
+        probe.dValue = sqlite3_column_double(pStmt, 2);
+        vProbes.push_back(std::move(probe));
+    }
+    sqlite3_finalize(pStmt);
+    return vProbes;
+}
+
 // What the file holds, asked on the connection that wrote it.
 FileState readBack(sqlite3* pDB, const Database& fixture) {
     FileState state;
@@ -287,6 +320,10 @@ FileState readBack(sqlite3* pDB, const Database& fixture) {
                            nullptr);
         if (sqlite3_step(pStmt) == SQLITE_ROW) tableState.nRows = sqlite3_column_int(pStmt, 0);
         sqlite3_finalize(pStmt);
+        auto probe = kProbeColumns.find(table.strName);
+        if (tableState.bComplete && probe != kProbeColumns.end()) {
+            tableState.vProbes = probeRows(pDB, table.strName, probe->second);
+        }
     }
     return state;
 }

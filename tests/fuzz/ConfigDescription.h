@@ -59,10 +59,20 @@ struct Database {
 std::vector<Database> loadFixtures(const std::string& strFixtureDir);
 
 // What a written file holds of each fixture table, read back with SQLite alone.
+// Three columns of one row as a reader must get them: the key and the name (ID and Name; CoordNo
+// and CoordName) and, where the table has one, a double (PosScaleFactor; MaxCoordVel). NULL gives
+// 0, "" and 0.0; a text ends at its first zero.
+struct RowProbe {
+    int nKey = 0;
+    std::string strName;
+    double dValue = 0.0;
+};
+
 struct TableState {
     bool bExists = false;
     bool bComplete = false;  // every column of the fixture table, spelled exactly
     int nRows = 0;
+    std::vector<RowProbe> vProbes;  // one per row in table order, for a complete table
 };
 
 enum class FileKind {

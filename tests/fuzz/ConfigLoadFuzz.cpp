@@ -57,11 +57,29 @@ bool knownRows(bool bLoaded, const FileState& file) {
     return bLoaded && file.kind == FileKind::Tables;
 }
 
-template <class TRecord>
+// One record per row; where the table is complete, each row's key, name and double in its record
+// (`fields` gives them of a record), whatever the order and the company of its columns.
+template <class TRecord, class TFields>
 void checkRecords(const std::vector<TRecord>& vRecords, const FileState& file, const char* szTable,
-                  int nAxisType) {
-    check(static_cast<int>(vRecords.size()) == file.tables.at(szTable).nRows);
-    for (const TRecord& record : vRecords) check(record.AxisType == nAxisType);
+                  TFields fields) {
+    const orvfuzz::TableState& table = file.tables.at(szTable);
+    check(static_cast<int>(vRecords.size()) == table.nRows);
+    if (table.vProbes.empty()) return;
+    for (std::size_t i = 0; i < vRecords.size(); ++i) {
+        orvfuzz::RowProbe got = fields(vRecords[i]);
+        const orvfuzz::RowProbe& want = table.vProbes[i];
+        check(got.nKey == want.nKey && got.strName == want.strName && got.dValue == want.dValue);
+    }
+}
+
+template <int nAxisType>
+orvfuzz::RowProbe axisFields(const AxisData& record) {
+    check(record.AxisType == nAxisType);
+    return {record.ID, record.Name, record.PosScaleFactor};
+}
+
+orvfuzz::RowProbe ioFields(const IOData& record) {
+    return {record.ID, record.Name, 0.0};
 }
 
 void loadAxes(const FileState& file) {
@@ -69,9 +87,9 @@ void loadAxes(const FileState& file) {
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"CardList", "ServoAxes", "ForcerAxes", "StepperAxes"});
     if (knownRows(bLoaded, file)) {
-        checkRecords(cache.GetServoAxes(), file, "ServoAxes", 0);
-        checkRecords(cache.GetForcerAxes(), file, "ForcerAxes", 1);
-        checkRecords(cache.GetStepperAxes(), file, "StepperAxes", 2);
+        checkRecords(cache.GetServoAxes(), file, "ServoAxes", axisFields<0>);
+        checkRecords(cache.GetForcerAxes(), file, "ForcerAxes", axisFields<1>);
+        checkRecords(cache.GetStepperAxes(), file, "StepperAxes", axisFields<2>);
     }
     for (int nType = -1; nType <= 4; ++nType) {
         int nCards = cache.GetCardNum(nType);
@@ -100,8 +118,8 @@ void loadIO(const FileState& file) {
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"DigitIO", "AnaIO"});
     if (knownRows(bLoaded, file)) {
-        check(static_cast<int>(cache.GetDIO().size()) == file.tables.at("DigitIO").nRows);
-        check(static_cast<int>(cache.GetAIO().size()) == file.tables.at("AnaIO").nRows);
+        checkRecords(cache.GetDIO(), file, "DigitIO", ioFields);
+        checkRecords(cache.GetAIO(), file, "AnaIO", ioFields);
     }
     cache.Close();
 }
