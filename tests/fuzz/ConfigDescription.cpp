@@ -380,12 +380,16 @@ FileState writeDatabase(const Database& fixture, ByteReader& in) {
     namespace fs = std::filesystem;
     FileState state;
     std::uint8_t nKind = in.byte();
-    fs::remove(fixture.strPath);
+    fs::remove_all(fixture.strPath);
     if (!fs::exists(fs::path(fixture.strPath).parent_path())) {
-        state.kind = FileKind::NoFolder;
+        state.kind = FileKind::Unreachable;
         return state;
     }
     switch (nKind % 8) {
+        case 4:
+            fs::create_directory(fixture.strPath);
+            state.kind = FileKind::Unreachable;
+            return state;
         case 5: {
             // Garbage, with or without the header of a database file.
             std::string strBytes = (nKind & 8) ? std::string("SQLite format 3", 16) : std::string();

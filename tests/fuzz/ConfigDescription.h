@@ -5,7 +5,7 @@
 // out or named in another case; columns dropped, renamed, retyped, added or reordered; rows of
 // the fixture with cells replaced by NULLs, numbers of any size, non-finite values, number-like
 // texts, long or non-UTF-8 texts and blobs. A file may be stored as UTF-16, be garbage, be cut
-// short or be absent. An input that runs out reads as zeros, and zeros everywhere mean the
+// short, be absent or be a folder. An input that runs out reads as zeros, and zeros everywhere mean the
 // fixture's own schema without rows.
 
 #include <sqlite3.h>
@@ -76,10 +76,10 @@ struct TableState {
 };
 
 enum class FileKind {
-    Tables,    // a database written from the description
-    Absent,    // no file: SQLite creates an empty one
-    NoFolder,  // "D:/Config/db" itself is missing
-    Damaged,   // garbage, or a database cut short: anything may happen but a crash
+    Tables,       // a database written from the description
+    Absent,       // no file: SQLite creates an empty one
+    Unreachable,  // "D:/Config/db" is missing, or the file's path is a folder
+    Damaged,      // garbage, or a database cut short: anything may happen but a crash
 };
 
 struct FileState {

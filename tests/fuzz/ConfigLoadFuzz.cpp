@@ -34,7 +34,7 @@ void check(bool bHolds) {
 // The answer the files force on a load that reads `tables` in turn; none when it is up to them
 // (a column missing from a table with rows: the readers name only some of the fixture's).
 std::optional<bool> forcedResult(const FileState& file, std::initializer_list<const char*> tables) {
-    if (file.kind == FileKind::NoFolder || file.kind == FileKind::Absent) return false;
+    if (file.kind == FileKind::Unreachable || file.kind == FileKind::Absent) return false;
     if (file.kind == FileKind::Damaged) return std::nullopt;
     bool bAllReadable = true;
     for (const char* szTable : tables) {
@@ -101,7 +101,7 @@ void loadAxes(const FileState& file) {
     // The parameter window reads the module names on the connection the load left open.
     std::map<int, std::string> mpModules;
     bool bModules = CAxisConfigurationDB::GetInstance().GetModuleTypes(mpModules);
-    if (file.kind != FileKind::NoFolder) checkResult(bModules, file, {"ModuleTypes"});
+    checkResult(bModules, file, {"ModuleTypes"});
 
     // Head and module types written back into the tables just read.
     bool bSaved = cache.Save();
