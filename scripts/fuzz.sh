@@ -31,7 +31,8 @@ status=0
   >"$log" 2>&1 || status=$?
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
 if [ "$status" -ne 0 ]; then
-  tail -n 60 "$log" >&2
+  # The report from its first line (sanitizer or libFuzzer) on.
+  sed -n '/ERROR\|runtime error/,$p' "$log" | head -n 80 >&2
   echo "fuzz.sh: $target: finding after ${runs:-?} executions; input in $artifacts, log $log" >&2
   exit 1
 fi

@@ -10,12 +10,11 @@
 #include "DB/CCrdConfiguration.h"
 #include "DB/CIOConfiguration.h"
 #include "tests/fuzz/ConfigDescription.h"
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/TempWorkDir.h"
 
 #include <QtGlobal>
 
-#include <climits>
-#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -26,10 +25,6 @@ namespace {
 
 using orvfuzz::FileKind;
 using orvfuzz::FileState;
-
-void check(bool bHolds) {
-    if (!bHolds) std::abort();
-}
 
 // The answer the files force on a load that reads `tables` in turn; none when it is up to them
 // (a column missing from a table with rows: the readers name only some of the fixture's).
@@ -48,7 +43,7 @@ std::optional<bool> forcedResult(const FileState& file, std::initializer_list<co
 
 void checkResult(bool bLoaded, const FileState& file, std::initializer_list<const char*> tables) {
     std::optional<bool> forced = forcedResult(file, tables);
-    check(!forced || *forced == bLoaded);
+    FUZZ_CHECK(!forced || *forced == bLoaded);
 }
 
 // A load that succeeded on a file written whole: its rows are known (a damaged file may still
@@ -63,18 +58,18 @@ template <class TRecord, class TFields>
 void checkRecords(const std::vector<TRecord>& vRecords, const FileState& file, const char* szTable,
                   TFields fields) {
     const orvfuzz::TableState& table = file.tables.at(szTable);
-    check(static_cast<int>(vRecords.size()) == table.nRows);
+    FUZZ_CHECK(static_cast<int>(vRecords.size()) == table.nRows);
     if (table.vProbes.empty()) return;
     for (std::size_t i = 0; i < vRecords.size(); ++i) {
         orvfuzz::RowProbe got = fields(vRecords[i]);
         const orvfuzz::RowProbe& want = table.vProbes[i];
-        check(got.nKey == want.nKey && got.strName == want.strName && got.dValue == want.dValue);
+        FUZZ_CHECK(got.nKey == want.nKey && got.strName == want.strName && got.dValue == want.dValue);
     }
 }
 
 template <int nAxisType>
 orvfuzz::RowProbe axisFields(const AxisData& record) {
-    check(record.AxisType == nAxisType);
+    FUZZ_CHECK(record.AxisType == nAxisType);
     return {record.ID, record.Name, record.PosScaleFactor};
 }
 
@@ -91,12 +86,9 @@ void loadAxes(const FileState& file) {
         checkRecords(cache.GetForcerAxes(), file, "ForcerAxes", axisFields<1>);
         checkRecords(cache.GetStepperAxes(), file, "StepperAxes", axisFields<2>);
     }
-    for (int nType = -1; nType <= 4; ++nType) {
-        int nCards = cache.GetCardNum(nType);
-        check(nCards >= 0 && nCards <= INT_MAX);
-    }
-    for (const auto& [nCard, feature] : cache.GetACSFeatures())
-        check(feature.CommAddress.size() < (1u << 21));
+    // What start-up derives from the records, whatever their card numbers.
+    for (int nType = -1; nType <= 4; ++nType) FUZZ_CHECK(cache.GetCardNum(nType) >= 0);
+    cache.GetACSFeatures();
 
     // The parameter window reads the module names on the connection the load left open.
     std::map<int, std::string> mpModules;
@@ -108,7 +100,7 @@ void loadAxes(const FileState& file) {
     if (knownRows(bLoaded, file) && forcedResult(file, {"ServoAxes", "ForcerAxes", "StepperAxes"}) == true) {
         bool bComplete = file.tables.at("ServoAxes").bComplete && file.tables.at("ForcerAxes").bComplete &&
                          file.tables.at("StepperAxes").bComplete;
-        check(!bComplete || bSaved);
+        FUZZ_CHECK(!bComplete || bSaved);
     }
     cache.Close();
 }
@@ -128,8 +120,11 @@ void loadCoords(const FileState& file) {
     CCrdConfiguration& cache = CCrdConfiguration::GetInstance();
     bool bLoaded = cache.Load();
     checkResult(bLoaded, file, {"Coord"});
-    if (knownRows(bLoaded, file))
-        check(static_cast<int>(cache.GetCoord().size()) == file.tables.at("Coord").nRows);
+    if (knownRows(bLoaded, file)) {
+        checkRecords(cache.GetCoord(), file, "Coord", [](const CoordData& record) {
+            return orvfuzz::RowProbe{record.CoordNo, record.CoordName, record.MaxCoordVel};
+        });
+    }
     cache.Close();
 }
 

@@ -2,18 +2,13 @@
 // come back unchanged from their encoding, and as an encoded text (up to its first zero), whose
 // decoding must either fail cleanly or give bytes that encode and decode to themselves.
 #include "DB/SQLiteWrapper.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// A finding: abort, so that libFuzzer keeps the input.
-void check(bool bHolds) {
-    if (!bHolds) std::abort();
-}
 
 // decode(encode(bytes)) == bytes, the text holds neither a zero nor a quote, and its length stays
 // within the bound that setBinary reserves.
@@ -22,23 +17,23 @@ void checkRoundTrip(const unsigned char* pBytes, int nLen) {
     binary.setBinary(pBytes, nLen);
     const unsigned char* pText = binary.getEncoded();
     size_t nText = std::strlen(reinterpret_cast<const char*>(pText));
-    check(nText >= 1);
-    check(nText <= 2 + static_cast<size_t>(nLen) + 3 * static_cast<size_t>(nLen) / 254);
-    check(std::memchr(pText, '\'', nText) == nullptr);
+    FUZZ_CHECK(nText >= 1);
+    FUZZ_CHECK(nText <= 2 + static_cast<size_t>(nLen) + 3 * static_cast<size_t>(nLen) / 254);
+    FUZZ_CHECK(std::memchr(pText, '\'', nText) == nullptr);
 
     // Through a text of its own, as a stored value would come back.
     std::vector<unsigned char> vText(pText, pText + nText + 1);
     CSQLiteBinary copy;
     copy.setEncoded(vText.data());
-    check(copy.getBinaryLength() == nLen);
-    check(nLen == 0 || std::memcmp(copy.getBinary(), pBytes, static_cast<size_t>(nLen)) == 0);
+    FUZZ_CHECK(copy.getBinaryLength() == nLen);
+    FUZZ_CHECK(nLen == 0 || std::memcmp(copy.getBinary(), pBytes, static_cast<size_t>(nLen)) == 0);
 
     // In place, then from its own buffer: the bytes must survive both.
-    check(binary.getBinaryLength() == nLen);
+    FUZZ_CHECK(binary.getBinaryLength() == nLen);
     binary.setBinary(binary.getBinary(), binary.getBinaryLength());
     binary.getEncoded();
-    check(binary.getBinaryLength() == nLen);
-    check(nLen == 0 || std::memcmp(binary.getBinary(), pBytes, static_cast<size_t>(nLen)) == 0);
+    FUZZ_CHECK(binary.getBinaryLength() == nLen);
+    FUZZ_CHECK(nLen == 0 || std::memcmp(binary.getBinary(), pBytes, static_cast<size_t>(nLen)) == 0);
 }
 
 void checkDecode(const unsigned char* pData, size_t nSize) {
@@ -55,14 +50,14 @@ void checkDecode(const unsigned char* pData, size_t nSize) {
     try {
         nLen = binary.getBinaryLength();
     } catch (const CSQLiteException& e) {
-        check(e.errorCode() == CSQLiteException::kWrapperError);
+        FUZZ_CHECK(e.errorCode() == CSQLiteException::kWrapperError);
         // A text that does not decode is kept as it was.
         const unsigned char* pKept = binary.getEncoded();
-        check(std::strlen(reinterpret_cast<const char*>(pKept)) == nText);
-        check(std::memcmp(pKept, vText.data(), nText) == 0);
+        FUZZ_CHECK(std::strlen(reinterpret_cast<const char*>(pKept)) == nText);
+        FUZZ_CHECK(std::memcmp(pKept, vText.data(), nText) == 0);
         return;
     }
-    check(nLen >= 0 && static_cast<size_t>(nLen) < nText + 1);
+    FUZZ_CHECK(nLen >= 0 && static_cast<size_t>(nLen) < nText + 1);
     std::vector<unsigned char> vBytes(binary.getBinary(), binary.getBinary() + nLen);
     checkRoundTrip(vBytes.data(), nLen);
 }
