@@ -227,9 +227,11 @@ std::vector<WrittenColumn> describeColumns(const Table& fixture, ByteReader& in,
     return vColumns;
 }
 
-void writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
+// False when SQLite calls the file malformed after the table: in a UTF-16 file, two column names
+// that differ only in invalid UTF-8 become one name, which the schema then holds twice.
+bool writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
     std::uint8_t nFlags = in.byte();
-    if (nFlags & 1) return;  // the table is left out
+    if (nFlags & 1) return true;  // the table is left out
     std::vector<WrittenColumn> vColumns = describeColumns(fixture, in, nFlags);
     if (vColumns.empty()) vColumns.push_back({{"Unused", ""}, -1});
 
@@ -244,10 +246,12 @@ void writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
         strInsert += i > 0 ? ", ?" : "?";
     }
     // Names that clash (SQLite compares them without case) leave the table out.
-    if (sqlite3_exec(pDB, (strCreate + ")").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (sqlite3_exec(pDB, (strCreate + ")").c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlite3_errcode(pDB) != SQLITE_CORRUPT;
+    }
 
     sqlite3_stmt* pStmt = nullptr;
-    if (sqlite3_prepare_v2(pDB, (strInsert + ")").c_str(), -1, &pStmt, nullptr) != SQLITE_OK) return;
+    if (sqlite3_prepare_v2(pDB, (strInsert + ")").c_str(), -1, &pStmt, nullptr) != SQLITE_OK) return true;
     int nRows = in.byte() % 9;
     for (int nRow = 0; nRow < nRows; ++nRow) {
         // A row of the fixture (or one of NULLs), then some of its cells replaced.
@@ -267,6 +271,7 @@ void writeTable(sqlite3* pDB, const Table& fixture, ByteReader& in) {
         sqlite3_clear_bindings(pStmt);
     }
     sqlite3_finalize(pStmt);
+    return true;
 }
 
 struct ProbeColumns {
@@ -410,13 +415,20 @@ FileState writeDatabase(const Database& fixture, ByteReader& in) {
         sqlite3_close(pDB);
         throw std::runtime_error("cannot write " + fixture.strPath);
     }
-    // A file per input: neither a journal nor a sync is worth its time.
     // Texts stored as UTF-16 come back through a conversion, which meets the non-UTF-8 bytes.
     const char* const aEncodings[] = {"UTF-8", "UTF-16le", "UTF-16be", "UTF-8"};
     orvtest::execScript(pDB, std::string("PRAGMA encoding = '") + aEncodings[nKind >> 4 & 3] + "'");
-    orvtest::execScript(pDB, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
-    for (const Table& table : fixture.vTables) writeTable(pDB, table, in);
-    orvtest::execScript(pDB, "COMMIT");
+    // A file per input: no sync, and the journal in memory (a statement that fails within the
+    // transaction must still roll back).
+    orvtest::execScript(pDB, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; BEGIN");
+    bool bSound = true;
+    for (const Table& table : fixture.vTables) bSound = writeTable(pDB, table, in) && bSound;
+    bSound = sqlite3_exec(pDB, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && bSound;
+    if (!bSound) {
+        sqlite3_close(pDB);
+        state.kind = FileKind::Damaged;
+        return state;
+    }
     FileState written = readBack(pDB, fixture);
     sqlite3_close(pDB);
 
