@@ -1,7 +1,9 @@
 // The configuration load on fuzzed files: the three caches load what the description wrote
 // (ConfigDescription.h) and must answer true or false, never crash, leak or hang. Where the file
 // decides the answer, it must be the right one: a table the load reads that is missing fails it;
-// tables that hold every column of the fixture, or no rows, load, with one record per row.
+// tables that hold every column of the fixture, or no rows, load, with one record per row, and
+// each row's key, name and a double reach its record. The module list and the write-back of head
+// and module types run on the same files.
 //
 // The caches are process-wide: each input reloads them through Load itself, which closes the
 // file, opens it again and replaces what the last input left (an open that fails keeps it).
