@@ -21,6 +21,10 @@ cmake --build "$build" --target ui_param_screenshot -- -j"${JOBS:-6}"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x400x24" "$build/tests/ui/ui_screenshots" "$out"
+# The diagnosis windows on the sample configuration; the axis table needs a taller screen.
+cmake --build "$build" --target ui_diag_screenshots -- -j"${JOBS:-6}"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/ui/ui_diag_screenshots" "$out" \
+  "$root/examples/config"
 # The parameter window with a servo axis's page shown.
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x900x24" "$build/tests/ui/ui_param_screenshot" "$out"
 echo "screenshots.sh: PNGs saved under $out"

@@ -8,6 +8,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/ACS/ACSAxis.h"
 #include "MotionFunction/ACS/ACSCard.h"
+#include "bench/AxisReadBench.h"
 #include "bench/InterleavedArgs.h"
 #include "bench/RatioReporter.h"
 #include "platform/acs/AcsSimControl.h"
@@ -22,29 +23,13 @@ constexpr int32_t kAxisNo = 1;
 OrvAxis* g_pAxis = nullptr;
 AcscHandle g_pHandle = nullptr;
 
-void SetUpJournal(const benchmark::State& state) {
-    acssim::journal().clear();
-    acssim::journal().setEnabled(state.range(0) != 0);
-}
-
 void BM_DirectGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(acsc_GetFPosition(g_pHandle, kAxisNo, &dPos, nullptr));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunDirectRead(state, acssim::journal(),
+                  [](double* pPos) { return acsc_GetFPosition(g_pHandle, kAxisNo, pPos, nullptr); });
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    OrvAxis* pAxis = g_pAxis;
-    benchmark::DoNotOptimize(pAxis);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunAxisGetEncPos(state, acssim::journal(), g_pAxis);
 }
 
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);

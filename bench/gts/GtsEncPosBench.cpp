@@ -7,6 +7,7 @@
 
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
+#include "bench/AxisReadBench.h"
 #include "bench/InterleavedArgs.h"
 #include "bench/RatioReporter.h"
 #include "platform/gts/GtsSimControl.h"
@@ -20,29 +21,13 @@ constexpr int16_t kAxisNo = 1;
 
 OrvAxis* g_pAxis = nullptr;
 
-void SetUpJournal(const benchmark::State& state) {
-    gtssim::journal().clear();
-    gtssim::journal().setEnabled(state.range(0) != 0);
-}
-
 void BM_DirectGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GT_GetEncPos(kCard, kAxisNo, &dPos, 1, nullptr));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunDirectRead(state, gtssim::journal(),
+                  [](double* pPos) { return GT_GetEncPos(kCard, kAxisNo, pPos, 1, nullptr); });
 }
 
 void BM_AxisGetEncPos(benchmark::State& state) {
-    SetUpJournal(state);
-    OrvAxis* pAxis = g_pAxis;
-    benchmark::DoNotOptimize(pAxis);
-    double dPos = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pAxis->GetEncPos(dPos));
-        benchmark::DoNotOptimize(dPos);
-    }
+    RunAxisGetEncPos(state, gtssim::journal(), g_pAxis);
 }
 
 BENCHMARK(BM_DirectGetEncPos)->ArgName("journal")->Arg(1)->Arg(0)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <time.h>
@@ -25,7 +24,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
-#include "bench/InterleavedArgs.h"
+#include "bench/ui/WindowBenchEnv.h"
 #include "platform/gts/GtsSimControl.h"
 
 namespace {
@@ -165,16 +164,8 @@ void MeasureHiddenWindows(OrvAxis& axis) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    InterleavedArgs args(argc, argv);
-    if (!args.ok()) return 1;
-    QApplication app(args.argc(), args.argv());
-    QLoggingCategory::setFilterRules(QStringLiteral("orvix.ui.debug=false"));
-
-    gtssim::reset();
-    gtssim::installCard(kCard);
-    if (GT_Open(kCard, 0, 1) != GTS_OK) return 1;
-    gtssim::journal().setEnabled(false);  // as a machine runs: no simulator bookkeeping per call
+    WindowBenchEnv env(argc, argv, kCard);
+    if (!env.ok()) return 1;
     // The window shows its position in pulses: a travel of a million keeps every value it shows
     // within the eight digits of the display.
     ServoAxisData record;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <chrono>
@@ -45,6 +48,13 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds guar
 // The line a value-carrying trace prints: the text in double quotes.
 inline QString quoted(const QString& strText) {
     return QLatin1Char('"') + strText + QLatin1Char('"');
+}
+
+// Runs one tick of the window's refresh timer at once, as the event loop would after its period;
+// false when the window has no timer of its own.
+inline bool tickRefresh(QWidget& window) {
+    QTimer* pTimer = window.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    return pTimer && QMetaObject::invokeMethod(pTimer, "timeout", Qt::DirectConnection);
 }
 
 }  // namespace orvtest

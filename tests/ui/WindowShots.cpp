@@ -15,6 +15,7 @@
 #include "MotionFunction/GTS/GTSCard.h"
 #include "UI/Diagnosis/AxisTestPage.h"
 #include "platform/gts/GtsSimControl.h"
+#include "tests/ui/WindowGrab.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ ServoAxisData makeGtsRecord() {
     record.MaximumVelocity = 1234.56;
     record.MaximumAcceleration = 1e6;
     return record;
-}
-
-bool save(QWidget& window, const QString& strFolder, const QString& strName) {
-    const QString strPath = QDir(strFolder).filePath(strName);
-    if (!window.grab().save(strPath)) {
-        std::fprintf(stderr, "cannot save %s\n", qPrintable(strPath));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(strPath));
-    return true;
 }
 
 }  // namespace
@@ -75,10 +66,10 @@ int main(int argc, char** argv) {
     // A few refreshes first: the window paints its status from the timer. Then a position with
     // more digits than the display's eight, which must show whole.
     QTimer::singleShot(400, &app, [&] {
-        if (!save(page, strFolder, QStringLiteral("AxisTestPage.png"))) return app.exit(1);
+        if (!saveWindowPng(page, strFolder, QStringLiteral("AxisTestPage.png"))) return app.exit(1);
         axis.SetEncPos(-1234567.0);
         QTimer::singleShot(200, &app, [&] {
-            nRet = save(page, strFolder, QStringLiteral("AxisTestPage-long-position.png")) ? 0 : 1;
+            nRet = saveWindowPng(page, strFolder, QStringLiteral("AxisTestPage-long-position.png")) ? 0 : 1;
             app.quit();
         });
     });

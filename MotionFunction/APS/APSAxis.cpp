@@ -1,0 +1,691 @@
+#include "MotionFunction/APS/APSAxis.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "MotionFunction/APS/APSTrace.h"
+#include "MotionFunction/CallRetry.h"
+#include "MotionFunction/LogLine.h"
+#include "platform/aps/aps.h"
+#include "platform/clock/Clock.h"
+
+namespace {
+
+using orv::WithRetry;
+
+// The source name of this file's log lines.
+constexpr const char* kLogSource = "MotionFunction/APSAxis";
+constexpr int kLogLevel = 3;
+
+constexpr int64_t kServoOffPauseMs = 10;
+
+// The card reads velocities in counts per ms; the axis speaks per second.
+constexpr double kVelFromCard = 1000.0;
+constexpr double kAccFromCard = 1e6;
+// A velocity change goes to the card as a thousandth of the count a target velocity sends.
+constexpr double kChangeVelScale = 0.001;
+
+constexpr int32_t kPtpOption = APS_OPT_PROFILE;
+constexpr int32_t kDriveOnBit = APS_MIO_SVON;
+constexpr int32_t kForceStopTimeMs = 100;
+constexpr uint8_t kControlModeUnread = 231;  // anything but torque control: a read that wrote nothing
+
+// The quick-stop deceleration of the CiA 402 drive profile, written to the one axis that needs it.
+constexpr const char* kEjectorName = "Ejector_Z";
+constexpr unsigned short kQuickStopDecIndex = 0x6085;
+constexpr int32_t kEjectorQuickStopDec = 7000000;
+constexpr int kEjectorSdoBits = 32;
+constexpr int kEjectorSdoTimeoutMs = 3000;
+constexpr int32_t kSdoModule = 20;
+
+}  // namespace
+
+#define APS_AXIS_LOG(...) ::orv::WriteLogLine(kLogLevel, kLogSource, __LINE__, 0, __VA_ARGS__)
+
+APSAxis::~APSAxis() {
+    ShutdownAxis();
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------
+
+int APSAxis::ReadRaw(CardRead fnRead, double& dRaw) {
+    if (int nRet = GuardBound()) return nRet;
+    double dValue = 0.0;
+    if (int nRet = WithRetry([&] { return fnRead(Axis(), &dValue); })) return nRet;
+    dRaw = dValue;
+    return 0;
+}
+
+int APSAxis::ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut) {
+    double dRaw = 0.0;
+    if (int nRet = ReadRaw(fnRead, dRaw)) return nRet;
+    double dUnits = 0.0;
+    if (int nRet = CheckedFromPulse(dRaw, bWithOrigin, dUnits)) return nRet;
+    dOut = dUnits * dScale;
+    return 0;
+}
+
+int APSAxis::ReadAcceleration(CardRead fnRead, double& dAcc) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    double dFirst = 0.0, dSecond = 0.0;
+    if (int nRet = ReadRaw(fnRead, dFirst)) return nRet;
+    const int64_t nFirstUs = orv::clock().nowUs();
+    if (int nRet = ReadRaw(fnRead, dSecond)) return nRet;
+    const int64_t nSecondUs = orv::clock().nowUs();
+    // Timed in microseconds: two back-to-back reads mostly fall within one millisecond.
+    const int64_t nElapsedUs = nSecondUs - nFirstUs;
+    const double dCountsPerMs2 = nElapsedUs > 0 ? (dSecond - dFirst) / (nElapsedUs / 1000.0) : 0.0;
+    double dUnits = 0.0;
+    if (int nRet = CheckedFromPulse(dCountsPerMs2, false, dUnits)) return nRet;
+    dAcc = dUnits * kAccFromCard;
+    return 0;
+}
+
+int APSAxis::WriteProfileParam(int32_t nParam, double dValue) {
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(dValue, false, CountForm::Whole, dCounts)) return nRet;
+    return APS_set_axis_param_f(Axis(), nParam, dCounts);
+}
+
+int32_t APSAxis::IoStatus() const {
+    return APS_motion_io_status(m_nAxisNo);
+}
+
+// ---- Identity and record ------------------------------------------------------------------------
+
+int APSAxis::GetAxisNo() {
+    return m_nAxisNo;
+}
+
+int APSAxis::SetAxisData(AxisData* record) {
+    if (record == nullptr) return ErrGeneric;
+    if (int nRet = GuardBound()) return nRet;
+    if (record->AxisType != Record()->AxisType) return ErrAxisType;
+    return BindRecord(record);
+}
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+int APSAxis::Init(AxisData* record, void* /*handle*/) {
+    if (record == nullptr) return ErrGeneric;
+    // Every position would be 0 counts and every read-back infinite.
+    if (!std::isfinite(record->PosScaleFactor) || record->PosScaleFactor == 0.0) return ErrGeneric;
+    BindRecord(record);
+    m_nAxisNo = record->AxisIndexInCard;
+    const bool bForcer = record->AxisType == 1;
+    if (bForcer) {
+        StoreMoveMode(7);
+        SetMoveMode(7);
+    } else {
+        StoreMoveMode(0);
+    }
+    qCDebug(lcOrvixAps) << record->Name.c_str();
+
+    SetSoftLimitCheck(false);
+    qCDebug(lcOrvixAps) << "Soft Disable Success";
+    if (IsServoOn()) {
+        if (int nRet = ServoOff()) {
+            qCDebug(lcOrvixAps) << "Axis Off  Not Success" << nRet;
+            return nRet;
+        }
+    }
+    qCDebug(lcOrvixAps) << "Axis Off Success";
+    SetStatusFlag(&AxisStatus::ServoOn, false);
+    orv::clock().sleepMs(kServoOffPauseMs);
+
+    if (!bForcer) {
+        ControlAxisData* pControl = nullptr;
+        if (int nRet = RequireControl(pControl)) return nRet;
+        SetTargetValue(&TargetProfile::TargetJerk, pControl->MaximumJerk);
+        if (int nRet = WriteProfileParam(APS_PRM_JERK, pControl->MaximumJerk)) {
+            qCDebug(lcOrvixAps) << "Axis Jerk SET  Not Success" << nRet;
+            return nRet;
+        }
+        qCDebug(lcOrvixAps) << "Axis Jerk SET  Success" << 0;
+        SetTargetValue(&TargetProfile::TargetAcc, pControl->MaximumAcceleration);
+        if (int nRet = WriteProfileParam(APS_PRM_ACC, pControl->MaximumAcceleration)) {
+            qCDebug(lcOrvixAps) << "Axis ACC SET  Not Success" << nRet;
+            return nRet;
+        }
+        SetTargetValue(&TargetProfile::TargetDec, pControl->StopDeceleration);
+        if (int nRet = WriteProfileParam(APS_PRM_DEC, pControl->StopDeceleration)) {
+            qCDebug(lcOrvixAps) << "Axis Dec SET  Not Success" << nRet;
+            return nRet;
+        }
+        qCDebug(lcOrvixAps) << "Axis Dec SET  Success" << 0;
+        if (int nRet = WriteProfileParam(APS_PRM_STOP_DEC, pControl->StopDecelerationSD)) {
+            qCDebug(lcOrvixAps) << record->Name.c_str() << "Axis SD Dec SET  Not Success" << nRet;
+            return nRet;
+        }
+
+        if (record->Name == kEjectorName) {
+            qCDebug(lcOrvixAps) << "Enter 23";
+            int32_t nQuickStopDec = kEjectorQuickStopDec;
+            const int nRet =
+                SetSDO(kQuickStopDecIndex, 0, &nQuickStopDec, kEjectorSdoBits, kEjectorSdoTimeoutMs);
+            // The drive keeps its own quick stop when the write fails: start-up goes on.
+            if (nRet != 0) {
+                APS_AXIS_LOG("Fail to Set the SDO:%d", nRet);
+            } else {
+                APS_AXIS_LOG("Successfully Set the SDO:%d", nRet);
+            }
+        }
+
+        SetTargetValue(&TargetProfile::TargetVel, pControl->MaximumVelocity);
+        qCDebug(lcOrvixAps) << "The Axis Init Vel:" << QString::number(pControl->MaximumVelocity, 'g', 6);
+        if (int nRet = WriteProfileParam(APS_PRM_VEL, pControl->MaximumVelocity)) {
+            qCDebug(lcOrvixAps) << "Axis VelDec SET  Not Success" << nRet;
+            return nRet;
+        }
+        qCDebug(lcOrvixAps) << "Axis Vel SET  Success" << 0;
+    } else {
+        if (int nRet = APS_set_axis_param(Axis(), APS_PRM_TORQUE_STOP_TIME, kForceStopTimeMs)) {
+            qCDebug(lcOrvixAps) << "Force Axis stop time SET Not Success";
+            return nRet;
+        }
+        qCDebug(lcOrvixAps) << "Force Axis stop time SET Success";
+        if (int nRet = APS_set_axis_param(Axis(), APS_PRM_TORQUE_INIT, 0)) {
+            qCDebug(lcOrvixAps) << "Force Axis Init Torque SET Not Success";
+            return nRet;
+        }
+        qCDebug(lcOrvixAps) << "Force Axis Init Torque SET Success";
+    }
+
+    SetSoftLimitCheck(true);
+    qCDebug(lcOrvixAps) << "Soft Enabled Success";
+    return 0;
+}
+
+// ---- Drive and faults ---------------------------------------------------------------------------
+
+int APSAxis::ServoOn() {
+    if (int nRet = GuardBound()) return nRet;
+    if ((IoStatus() & kDriveOnBit) == 0) {
+        if (int nRet = APS_set_servo_on(Axis(), 1)) {
+            SetStatusFlag(&AxisStatus::ServoOn, false);
+            SetSoftLimitCheck(false);
+            return nRet;
+        }
+    }
+    SetStatusFlag(&AxisStatus::ServoOn, true);
+    SetSoftLimitCheck(true);
+    return 0;
+}
+
+int APSAxis::ServoOff() {
+    InterruptWait();
+    if (int nRet = GuardBound()) return nRet;
+    if ((IoStatus() & kDriveOnBit) != 0) {
+        if (int nRet = APS_set_servo_on(Axis(), 0)) return nRet;
+    }
+    SetStatusFlag(&AxisStatus::ServoOn, false);
+    SetSoftLimitCheck(false);
+    return 0;
+}
+
+int APSAxis::ClearFault() {
+    if (int nRet = GuardBound()) return nRet;
+    if (IsMoving()) return ErrMoving;
+    if (int nRet = APS_reset_field_bus_alarm(Axis())) return nRet;
+    ClearFaultFlags();
+    return 0;
+}
+
+// The card's limit inputs always act: both enables report on, whatever is asked.
+int APSAxis::SetHardLimitEnable(bool /*neg*/, bool /*pos*/) {
+    if (int nRet = GuardBound()) return nRet;
+    UpdateStatus([](AxisStatus& status) { status.PosHardLimitEnable = status.NegHardLimitEnable = true; });
+    return 0;
+}
+
+int APSAxis::Stop(int mode) {
+    InterruptWait();
+    if (int nRet = GuardBound()) return nRet;
+    if (mode == 0) {
+        if (int nRet = APS_stop_move(Axis())) return nRet;
+        UpdateStatus([](AxisStatus& status) {
+            status.Halted = true;
+            status.EmgStopped = false;
+        });
+        return 0;
+    }
+    if (int nRet = APS_emg_stop(Axis())) return nRet;
+    UpdateStatus([](AxisStatus& status) {
+        status.EmgStopped = true;
+        status.Halted = false;
+    });
+    return 0;
+}
+
+// ---- Positions ----------------------------------------------------------------------------------
+
+int APSAxis::SetPrfPos(double pos) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(pos, true, CountForm::Whole, dCounts)) return nRet;
+    return APS_set_command_f(Axis(), dCounts);
+}
+
+int APSAxis::SetEncPos(double pos) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(pos, true, CountForm::Whole, dCounts)) return nRet;
+    return APS_set_position_f(Axis(), dCounts);
+}
+
+int APSAxis::SetPos(double pos) {
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(pos, true, CountForm::Whole, dCounts)) return nRet;
+    if (int nRet = APS_set_command_f(Axis(), dCounts)) return nRet;
+    return APS_set_position_f(Axis(), dCounts);
+}
+
+// ---- Field bus ----------------------------------------------------------------------------------
+
+int APSAxis::SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) {
+    if (int nRet = GuardBound()) return nRet;
+    // The library reads `length` bits from data: there must be something to read.
+    if (data == nullptr || length < 1) return ErrGeneric;
+    return APS_set_field_bus_sdo(Board(), 0, kSdoModule, index, subIndex, data, length, timeoutMs, 0);
+}
+
+int APSAxis::SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) {
+    if (int nRet = GuardBound()) return nRet;
+    return APS_set_field_bus_pdo(Board(), 0, index, subIndex, value);
+}
+
+// ---- Maxima, stop deceleration, move mode -------------------------------------------------------
+
+int APSAxis::GetMaxVel(double& vel) {
+    return ReadMaximum(&ControlAxisData::MaximumVelocity, ErrAxisTypeMaxima, vel);
+}
+
+int APSAxis::WriteStopDec(double dDec) {
+    ControlAxisData* pControl = nullptr;
+    if (int nRet = RequireControl(pControl)) return nRet;
+    int nCounts = 0;
+    if (int nRet = CheckedToPulse(dDec, false, nCounts)) return nRet;
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_STOP_DEC, nCounts)) return nRet;
+    pControl->StopDeceleration = dDec;
+    return 0;
+}
+
+int APSAxis::SetStopDec(double dec, double /*killDec*/) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    return WriteStopDec(dec);
+}
+
+int APSAxis::SetStopDecR(double ratio, double /*killRatio*/) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    double dDec = 0.0;
+    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumAcceleration, dDec)) return nRet;
+    return WriteStopDec(dDec);
+}
+
+int APSAxis::SetMoveMode(int mode) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = StoreMoveMode(mode)) return nRet;
+    if (mode != 7) return 0;
+    if (int nRet = APS_set_command_control_mode(Axis(), 1)) return nRet;
+    uint8_t nMode = kControlModeUnread;
+    // A failed read says nothing about the mode, whatever it left in the byte.
+    if (APS_get_command_control_mode(Axis(), &nMode) != 0 || nMode != 1) return ErrMoveMode;
+    return 0;
+}
+
+// ---- Target profile -----------------------------------------------------------------------------
+
+int APSAxis::WriteAccDec(double dAcc, double dDec, bool bTrace) {
+    if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Acc";
+    if (int nRet = WriteProfileParam(APS_PRM_ACC, dAcc)) return nRet;
+    SetTargetValue(&TargetProfile::TargetAcc, dAcc);
+    if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Dec";
+    if (int nRet = WriteProfileParam(APS_PRM_DEC, dDec)) return nRet;
+    SetTargetValue(&TargetProfile::TargetDec, dDec);
+    return 0;
+}
+
+int APSAxis::WriteJerk(double dJerk, bool bTrace) {
+    if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Jerk";
+    if (int nRet = WriteProfileParam(APS_PRM_JERK, dJerk)) return nRet;
+    SetTargetValue(&TargetProfile::TargetJerk, dJerk);
+    return 0;
+}
+
+int APSAxis::WriteVel(double dVel, bool bTrace) {
+    if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Velocity";
+    if (int nRet = WriteProfileParam(APS_PRM_VEL, dVel)) return nRet;
+    SetTargetValue(&TargetProfile::TargetVel, dVel);
+    return 0;
+}
+
+int APSAxis::SetTargetAccDec(double acc, double dec) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    return WriteAccDec(acc, dec, false);
+}
+
+int APSAxis::SetTargetAccDecR(double accRatio, double decRatio) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    double dAcc = 0.0, dDec = 0.0;
+    if (int nRet = RatioOfMax(accRatio, &ControlAxisData::MaximumAcceleration, dAcc)) return nRet;
+    if (int nRet = RatioOfMax(decRatio, &ControlAxisData::MaximumAcceleration, dDec)) return nRet;
+    return WriteAccDec(dAcc, dDec, true);
+}
+
+int APSAxis::SetTargetJerk(double jerk) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    return WriteJerk(jerk, true);
+}
+
+int APSAxis::SetTargetJerkR(double ratio) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    double dJerk = 0.0;
+    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumJerk, dJerk)) return nRet;
+    return WriteJerk(dJerk, false);
+}
+
+int APSAxis::SetTargetVel(double vel) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    return WriteVel(vel, false);
+}
+
+int APSAxis::SetTargetVelR(double ratio) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardAxisWord()) return nRet;
+    double dVel = 0.0;
+    if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumVelocity, dVel)) return nRet;
+    return WriteVel(dVel, true);
+}
+
+// ---- Moves --------------------------------------------------------------------------------------
+
+int APSAxis::RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos) {
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    if (int nRet = CheckAbsMove(dPos)) return nRet;
+    if (pCheckPos != nullptr) {
+        if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
+    }
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(dPos, true, CountForm::Whole, dCounts)) return nRet;
+    // Open before the command: a Stop from another thread right after it still ends the wait.
+    WaitScope scope(*this, dTimeoutMs > 0.0);
+    ApsWaitRecord wait{};  // zeroed: the call does not wait
+    if (int nRet = WithRetry([&] { return APS_ptp(Axis(), kPtpOption, dCounts, &wait); })) return nRet;
+    MarkMoveStarted(dPos);
+    if (!(dTimeoutMs > 0.0)) return 0;
+    if (pCheckPos != nullptr) return WaitCheckPosition(*pCheckPos, dTimeoutMs, OnTimeout::StopAxis);
+    return WaitArrival(dTimeoutMs, OnTimeout::StopAxis);
+}
+
+int APSAxis::RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardHomed()) return nRet;
+    // Refused before the profile changes, as the plain form refuses before the move.
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    if (pCheckPos != nullptr) {
+        if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
+    }
+    if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
+    return RunAbsMove(dPos, dTimeoutMs, pCheckPos);
+}
+
+int APSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = RequireFinite({dDist})) return nRet;
+    double dStart = 0.0;
+    if (int nRet = GetEncPos(dStart)) return nRet;
+    const double dTarget = dStart + dDist;
+    // The window lies around the target shifted by the offset, so it travels with the start.
+    double dCentre = 0.0;
+    const double* pCentre = nullptr;
+    if (pCheckOffset != nullptr) {
+        dCentre = dTarget + *pCheckOffset;
+        pCentre = &dCentre;
+    }
+    if (pRatio != nullptr) return RunAbsMoveR(dTarget, *pRatio, dTimeoutMs, pCentre);
+    return RunAbsMove(dTarget, dTimeoutMs, pCentre);
+}
+
+int APSAxis::MoveAbs(double pos, double timeoutMs, double checkPos) {
+    return RunAbsMove(pos, timeoutMs, &checkPos);
+}
+
+int APSAxis::MoveAbs(double pos, double timeoutMs) {
+    return RunAbsMove(pos, timeoutMs, nullptr);
+}
+
+int APSAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) {
+    return RunAbsMoveR(pos, ratio, timeoutMs, &checkPos);
+}
+
+int APSAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
+    return RunAbsMoveR(pos, ratio, timeoutMs, nullptr);
+}
+
+int APSAxis::MoveRel(double dist, double timeoutMs, double checkPos) {
+    return RunRelMove(dist, nullptr, timeoutMs, &checkPos);
+}
+
+int APSAxis::MoveRel(double dist, double timeoutMs) {
+    return RunRelMove(dist, nullptr, timeoutMs, nullptr);
+}
+
+int APSAxis::MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) {
+    return RunRelMove(dist, &ratio, timeoutMs, &checkPos);
+}
+
+int APSAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
+    return RunRelMove(dist, &ratio, timeoutMs, nullptr);
+}
+
+// ---- Jog, torque, gear, velocity change ---------------------------------------------------------
+
+int APSAxis::Jog(double vel) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardJogMode()) return nRet;
+    // The velocity goes over as it is given, in whole counts: the card takes an int.
+    int nVel = 0;
+    if (int nRet = CountsFromProduct(vel, nVel)) return nRet;
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_JOG_MODE, 0)) return nRet;
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_JOG_DIR, vel <= 0.0 ? 1 : 0)) return nRet;
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_JOG_VEL, nVel)) return nRet;
+    return APS_jog_start(Axis(), 1);
+}
+
+int APSAxis::JogR(double ratio) {
+    if (int nRet = GuardBound()) return nRet;
+    if (int nRet = GuardJogMode()) return nRet;
+    if (int nRet = GuardSoftLimitCheckOn()) return nRet;
+    return AxisBase::JogR(ratio);
+}
+
+int APSAxis::TorqueMove(int torque, int value, int stopTime) {
+    if (int nRet = GuardBound()) return nRet;
+    // The card takes 16 bits: the low half of a larger torque could reverse the force.
+    if (torque < std::numeric_limits<int16_t>::min() || torque > std::numeric_limits<int16_t>::max())
+        return ErrGeneric;
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_TORQUE_STOP_TIME, stopTime)) return nRet;
+    int32_t nActual = 0;
+    if (int nRet = APS_get_actual_torque(Axis(), &nActual)) return nRet;
+    // The torque move starts from the torque the drive holds now.
+    if (int nRet = APS_set_axis_param(Axis(), APS_PRM_TORQUE_INIT, nActual)) return nRet;
+    return APS_torque_move(Axis(), static_cast<int16_t>(torque), value, 1, nullptr);
+}
+
+int APSAxis::SetGearIn() {
+    if (int nRet = GuardBound()) return nRet;
+    if (MoveModeValue() != 3) return ErrMoveMode;
+    if (int nRet = APS_start_gear(Axis(), 1)) return nRet;
+    StoreMoveMode(3);
+    return 0;
+}
+
+int APSAxis::SetGearRatio(int denominator, int numerator, int value) {
+    if (int nRet = GuardBound()) return nRet;
+    if (MoveModeValue() != 3) return ErrMoveMode;
+    if (denominator == 0) return ErrGeneric;
+    // In double: 1 over 2 is a half, not a slave standing still.
+    const double dRatio = static_cast<double>(numerator) / static_cast<double>(denominator);
+    if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_GEAR_RATIO, dRatio)) return nRet;
+    return APS_set_axis_param_f(Axis(), APS_PRM_GEAR_VALUE, value);
+}
+
+int APSAxis::SetGearMaster(OrvAxis* master) {
+    if (int nRet = GuardBound()) return nRet;
+    if (master == nullptr) return ErrGeneric;
+    // Another vendor's axis number would flag an unrelated APS axis.
+    auto* pMaster = dynamic_cast<APSAxis*>(master);
+    if (pMaster == nullptr) return ErrAxisType;
+    // The flag goes to the master axis.
+    return APS_set_axis_param(pMaster->GetAxisNo(), APS_PRM_GEAR_MASTER, 1);
+}
+
+int APSAxis::WriteVelocityChange(double dVel) {
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(dVel, false, CountForm::Whole, dCounts)) return nRet;
+    return APS_set_axis_param_f(Axis(), APS_PRM_VEL, dCounts * kChangeVelScale);
+}
+
+int APSAxis::ChangeVel(double vel) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    return WriteVelocityChange(vel);
+}
+
+// ---- Homing (the procedures come later) ---------------------------------------------------------
+
+int APSAxis::GoHome(double /*timeoutMs*/) {
+    return ErrGeneric;
+}
+int APSAxis::HomeProc2() {
+    return ErrGeneric;
+}
+int APSAxis::HomeProc4() {
+    return ErrGeneric;
+}
+int APSAxis::HomeProc5() {
+    return ErrGeneric;
+}
+int APSAxis::HomeProc6() {
+    return ErrGeneric;
+}
+int APSAxis::HomeProc7() {
+    return ErrGeneric;
+}
+
+// ---- Status -------------------------------------------------------------------------------------
+
+int APSAxis::GetAxisStatus(AxisStatus& status) {
+    if (int nRet = GuardBound()) return nRet;
+    const int32_t nIo = IoStatus();
+    if (nIo == 0) return ErrStatusRead;
+    const int32_t nMotion = APS_motion_status(Axis());
+    if (nMotion == 0) return ErrStatusRead;
+    AxisStatus snapshot;
+    UpdateStatus([&](AxisStatus& s) {
+        s.Alarm = (nIo & APS_MIO_ALM) != 0;
+        s.Fault = false;
+        s.Fault2 = false;
+        s.PosHardLimit = (nIo & APS_MIO_PEL) != 0;
+        s.NegHardLimit = (nIo & APS_MIO_MEL) != 0;
+        s.ServoOn = (nIo & APS_MIO_SVON) != 0;
+        s.Moving = (nMotion & APS_MTS_MDN) == 0;
+        snapshot = s;
+    });
+    status = snapshot;
+    return 0;
+}
+
+bool APSAxis::IsServoOn() {
+    if (!IsBound()) return false;
+    return (IoStatus() & kDriveOnBit) != 0;
+}
+
+bool APSAxis::IsHomeSensorOn() {
+    if (!IsBound()) return false;
+    return (IoStatus() & APS_MIO_ORG) != 0;
+}
+
+bool APSAxis::IsMoving() {
+    if (!IsBound()) return false;
+    const bool bMoving = (APS_motion_status(Axis()) & APS_MTS_MDN) == 0;
+    SetStatusFlag(&AxisStatus::Moving, bMoving);
+    return bMoving;
+}
+
+bool APSAxis::IsArrival() {
+    double dFeedback = 0.0;
+    if (GetEncPos(dFeedback) != 0) return false;
+    if (IsMoving()) return false;
+    SetStatusFlag(&AxisStatus::Moving, false);
+    double dTarget = 0.0, dTol = 0.0, dSettle = 0.0;
+    if (GetTargetPos(dTarget) != 0 || GetTolerance(dTol, dSettle) != 0) return false;
+    if (dTarget - dTol <= dFeedback && dFeedback <= dTarget + dTol) {
+        // An arrival completes a homing run in progress; any other arrival leaves the home state.
+        bool bHoming = false;
+        UpdateHome([&](AxisHomeStatus& home) {
+            bHoming = home.HomeRunning;
+            if (!bHoming) return;
+            home.HomeDone = true;
+            home.HomeRunning = false;
+            home.HomeFailed = false;
+            home.HomeResult = 0;
+        });
+        UpdateStatus([&](AxisStatus& status) {
+            if (bHoming) status.Homed = true;
+            status.Arrived = true;
+        });
+        return true;
+    }
+    SetStatusFlag(&AxisStatus::Arrived, false);
+    return false;
+}
+
+// ---- Feedback -----------------------------------------------------------------------------------
+
+int APSAxis::GetPrfPos(double& pos) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    return ReadUnits(APS_get_command_f, true, 1.0, pos);
+}
+
+int APSAxis::GetPrfVel(double& vel) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    return ReadUnits(APS_get_command_velocity_f, false, kVelFromCard, vel);
+}
+
+int APSAxis::GetPrfAcc(double& acc) {
+    return ReadAcceleration(APS_get_command_velocity_f, acc);
+}
+
+int APSAxis::GetEncPos(double& pos) {
+    return ReadUnits(APS_get_position_f, true, 1.0, pos);
+}
+
+int APSAxis::GetEncVel(double& vel) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    return ReadUnits(APS_get_feedback_velocity_f, false, kVelFromCard, vel);
+}
+
+int APSAxis::GetEncAcc(double& acc) {
+    return ReadAcceleration(APS_get_feedback_velocity_f, acc);
+}
+
+int APSAxis::GetFollowErr(double& err) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    return ReadUnits(APS_get_error_position_f, false, 1.0, err);
+}
+
+int APSAxis::GetTorque(double& torque) {
+    if (int nRet = GuardBound()) return nRet;
+    int32_t nTorque = 0;
+    if (int nRet = WithRetry([&] { return APS_get_actual_torque(Axis(), &nTorque); })) return nRet;
+    torque = static_cast<double>(nTorque);
+    return 0;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "MotionFunction/AxisBase.h"
+
+// One axis of an APS EtherCAT card. Axis calls pass the record's AxisIndexInCard, taken by Init, as
+// the library's global axis number; field-bus calls pass the record's CardIndex as the board.
+//
+// Positions go to the card as counts from the origin (InitialPosition) and come back the same way;
+// profile values go over as whole counts per second (squared, cubed) into the axis parameters,
+// and velocities read back in counts per ms. Library results are returned unchanged. Failing
+// reads of positions, velocities and torque are repeated at once, 11 calls at most, and so is a
+// refused point-to-point command.
+//
+// Homing procedures, beyond the one that does nothing, answer 1 until they are built.
+class APSAxis : public AxisBase {
+public:
+    APSAxis() = default;
+    // Stop(1), then ServoOff; no card call on an axis that was never initialised.
+    ~APSAxis() override;
+
+    int Init(AxisData* record, void* handle) override;
+    int ServoOn() override;
+    int ServoOff() override;
+    int ClearFault() override;
+    int SetHardLimitEnable(bool neg, bool pos) override;
+    int SetPrfPos(double pos) override;
+    int SetEncPos(double pos) override;
+    int SetPos(double pos) override;
+    int SetSDO(unsigned short index, unsigned short subIndex, void* data, int length, int timeoutMs) override;
+    int SetPDO(unsigned short index, unsigned short subIndex, unsigned int value) override;
+    int GetMaxVel(double& vel) override;
+    int SetStopDec(double dec, double killDec) override;
+    int SetStopDecR(double ratio, double killRatio) override;
+    int Stop(int mode) override;
+    int SetMoveMode(int mode) override;
+    int SetTargetAccDec(double acc, double dec) override;
+    int SetTargetAccDecR(double accRatio, double decRatio) override;
+    int SetTargetJerk(double jerk) override;
+    int SetTargetJerkR(double ratio) override;
+    int SetTargetVel(double vel) override;
+    int SetTargetVelR(double ratio) override;
+    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
+    int MoveAbs(double pos, double timeoutMs) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
+    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
+    int MoveRel(double dist, double timeoutMs, double checkPos) override;
+    int MoveRel(double dist, double timeoutMs) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
+    int MoveRelR(double dist, double ratio, double timeoutMs) override;
+    int Jog(double vel) override;
+    int JogR(double ratio) override;
+    int TorqueMove(int torque, int value, int stopTime) override;
+    int SetGearIn() override;
+    int SetGearRatio(int denominator, int numerator, int value) override;
+    int SetGearMaster(OrvAxis* master) override;
+    int ChangeVel(double vel) override;
+    int GoHome(double timeoutMs) override;
+    int GetAxisStatus(AxisStatus& status) override;
+    bool IsServoOn() override;
+    bool IsMoving() override;
+    bool IsArrival() override;
+    int GetPrfPos(double& pos) override;
+    int GetPrfVel(double& vel) override;
+    int GetPrfAcc(double& acc) override;
+    int GetEncPos(double& pos) override;
+    int GetEncVel(double& vel) override;
+    int GetEncAcc(double& acc) override;
+    int GetFollowErr(double& err) override;
+    int GetTorque(double& torque) override;
+    int GetAxisNo() override;
+    int HomeProc2() override;
+    int HomeProc4() override;
+    int HomeProc5() override;
+    int HomeProc6() override;
+    int HomeProc7() override;
+    bool IsHomeSensorOn() override;
+
+    // Replaces the record by one of the same AxisType (14 otherwise, 1 for null); the axis number
+    // stays the one Init took.
+    virtual int SetAxisData(AxisData* record);
+
+private:
+    // The library's reads of one double per axis share this form.
+    using CardRead = int32_t (*)(int32_t, double*);
+
+    int32_t Axis() const { return m_nAxisNo; }
+    int32_t Board() const { return Record()->CardIndex; }
+
+    // One read with the retry rule; dRaw is written only on success.
+    int ReadRaw(CardRead fnRead, double& dRaw);
+    // A read in user units: FromPulse(raw, bWithOrigin) x dScale; dOut is written only on success.
+    int ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut);
+    // Two velocity reads, timed on the clock, as an acceleration in user units per s².
+    int ReadAcceleration(CardRead fnRead, double& dAcc);
+    // A profile value into an axis parameter as whole counts, truncated toward zero.
+    int WriteProfileParam(int32_t nParam, double dValue);
+    // The drive's status words; 0 is what an absent axis or a closed card answers.
+    int32_t IoStatus() const;
+
+    int WriteAccDec(double dAcc, double dDec, bool bTrace);
+    int WriteJerk(double dJerk, bool bTrace);
+    int WriteVel(double dVel, bool bTrace);
+    // The body of SetStopDec after its guards.
+    int WriteStopDec(double dDec);
+    // The point-to-point command and its wait; pCheckPos null waits on IsArrival.
+    int RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos);
+    int RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos);
+    // The relative forms: the target from the feedback, the check window around target + offset.
+    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset);
+    int WriteVelocityChange(double dVel);
+
+    int m_nAxisNo = 0;
+};

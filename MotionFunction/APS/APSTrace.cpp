@@ -1,0 +1,3 @@
+#include "MotionFunction/APS/APSTrace.h"
+
+Q_LOGGING_CATEGORY(lcOrvixAps, "orvix.aps")

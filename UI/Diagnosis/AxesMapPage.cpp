@@ -1,0 +1,83 @@
+#include "UI/Diagnosis/AxesMapPage.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidgetItem>
+
+#include "DB/AxisData.h"
+#include "MotionFunction/OrvAxis.h"
+#include "UI/Diagnosis/AxisTestPage.h"
+#include "ui_AxesMapPage.h"
+
+namespace {
+
+enum Column { ColName, ColCardType, ColCardIndex, ColAxisIndex, ColTest };
+
+QString cardTypeText(int nCardType) {
+    switch (nCardType) {
+        case 0:
+            return QStringLiteral("GTS");
+        case 1:
+            return QStringLiteral("LeiSai");
+        case 2:
+            return QStringLiteral("APS");
+        case 3:
+            return QStringLiteral("ACS");
+        default:
+            return QStringLiteral("Unknown");
+    }
+}
+
+}  // namespace
+
+AxesMapPage::AxesMapPage(std::vector<OrvAxis*> axes, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::AxesMapPageClass>()), m_vecAxes(std::move(axes)) {
+    ui->setupUi(this);
+}
+
+AxesMapPage::~AxesMapPage() = default;
+
+void AxesMapPage::loadAxes() {
+    // The facade fills on every show request; a second set of rows and test windows would leave
+    // the host with two windows per axis, only one of them reachable by name.
+    for (; m_nAxesLoaded < m_vecAxes.size(); ++m_nAxesLoaded) addAxisRow(m_vecAxes[m_nAxesLoaded]);
+}
+
+void AxesMapPage::addAxisRow(OrvAxis* axis) {
+    QTableWidget* pTable = ui->tableWidget;
+    const int nRow = pTable->rowCount();
+    pTable->insertRow(nRow);
+    pTable->setItem(nRow, ColName, new QTableWidgetItem);
+
+    const AxisData* pRecord = axis->GetAxisData();
+    auto addLabel = [&](int nColumn, const QString& strText) {
+        auto* pLabel = new QLabel(this);
+        pLabel->setText(strText);
+        pTable->setCellWidget(nRow, nColumn, pLabel);
+    };
+    // An axis without a record (its Init never ran) still gets its row, with nothing to show.
+    const QString stCardType = pRecord ? cardTypeText(pRecord->CardType) : cardTypeText(-1);
+    addLabel(ColName, pRecord ? QString::fromStdString(pRecord->Name) : QString());
+    addLabel(ColCardType, stCardType);
+    addLabel(ColCardIndex, pRecord ? QString::number(pRecord->CardIndex) : QString());
+    addLabel(ColAxisIndex, pRecord ? QString::number(pRecord->AxisIndexInCard) : QString());
+
+    auto* axisTestPage = new AxisTestPage(axis, this);
+    // A window of its own that stays on top, while remaining a child of the table.
+    axisTestPage->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint);
+    m_vecTestPages.push_back(axisTestPage);
+    m_mapTestPages.emplace(axis->GetName(), axisTestPage);  // an existing name keeps its window
+
+    auto* pButton = new QPushButton(this);
+    pButton->setText(tr("Axis test"));
+    pTable->setCellWidget(nRow, ColTest, pButton);
+    connect(pButton, &QPushButton::clicked, this, [axisTestPage] {
+        axisTestPage->initPage();
+        axisTestPage->show();
+    });
+}
+
+AxisTestPage* AxesMapPage::getAxisTestPage(std::string name) {
+    const auto it = m_mapTestPages.find(name);
+    return it == m_mapTestPages.end() ? nullptr : it->second;
+}

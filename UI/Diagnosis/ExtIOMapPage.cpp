@@ -1,0 +1,158 @@
+#include "UI/Diagnosis/ExtIOMapPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <limits>
+
+#include "MotionFunction/IOPoints.h"
+#include "UI/UiTrace.h"
+#include "ui_ExtIOMapPage.h"
+
+namespace {
+
+constexpr int kRefreshMs = 400;
+constexpr int kShownBits = 8;
+// A group wider than the boxes keeps its upper bits: the boxes only stand for bits 0 to 7.
+constexpr unsigned short kHiddenBits = 0xFF00;
+
+// Name to the first point of that name, and the names in list order, each once.
+template <class Point>
+void indexByName(const std::vector<Point*>& vecPoints, std::unordered_map<std::string, Point*>& mapPoints,
+                 std::vector<std::string>& vecNames) {
+    for (Point* pPoint : vecPoints) {
+        if (!pPoint) continue;
+        const std::string strName = pPoint->GetIOData().Name;
+        if (mapPoints.emplace(strName, pPoint).second) vecNames.push_back(strName);
+    }
+}
+
+template <class Point>
+Point* findByName(const std::unordered_map<std::string, Point*>& mapPoints, const QComboBox* pCombo) {
+    if (pCombo->count() == 0) return nullptr;
+    const auto it = mapPoints.find(pCombo->currentText().toStdString());
+    return it == mapPoints.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+ExtIOMapPage::ExtIOMapPage(std::vector<CDigitInputS*> multiBitInputs,
+                           std::vector<CDigitOutputS*> multiBitOutputs,
+                           std::vector<CAnalogInput*> analogInputs, std::vector<CAnalogOutput*> analogOutputs,
+                           QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ExtIOMapPage>()) {
+    indexByName(multiBitInputs, m_mapMultiBitInputs, m_mapMultiBitNames[InputNames]);
+    indexByName(multiBitOutputs, m_mapMultiBitOutputs, m_mapMultiBitNames[OutputNames]);
+    indexByName(analogInputs, m_mapAnalogInputs, m_mapAnalogNames[InputNames]);
+    indexByName(analogOutputs, m_mapAnalogOutputs, m_mapAnalogNames[OutputNames]);
+
+    ui->setupUi(this);
+    QCheckBox* const pBits[kShownBits] = {ui->Bit0, ui->Bit1, ui->Bit2, ui->Bit3,
+                                          ui->Bit4, ui->Bit5, ui->Bit6, ui->Bit7};
+    std::copy(std::begin(pBits), std::end(pBits), m_pBits);
+    m_pTimer = new QTimer(this);
+
+    connect(m_pTimer, &QTimer::timeout, this, [this] {
+        if (!isHidden() && isVisible()) updateIOStatus();
+    });
+    connect(ui->AISwBtn, &QRadioButton::clicked, this, [this] { syncAnalogMode(); });
+    connect(ui->DISwBtn, &QRadioButton::clicked, this, [this] { syncMultiBitMode(); });
+    connect(ui->DigitSConfirmBtn, &QPushButton::clicked, this, [this] { writeMultiBit(); });
+    connect(ui->AIConfirmBtn, &QPushButton::clicked, this, [this] { writeAnalog(); });
+    m_pTimer->start(kRefreshMs);
+}
+
+ExtIOMapPage::~ExtIOMapPage() = default;
+
+void ExtIOMapPage::fillNames(QComboBox* pCombo, const std::vector<std::string>& vecNames) {
+    QStringList listNames;
+    for (const std::string& strName : vecNames) listNames << QString::fromStdString(strName);
+    QStringList listShown;
+    for (int i = 0; i < pCombo->count(); ++i) listShown << pCombo->itemText(i);
+    if (listShown == listNames) return;
+
+    const QString strSelected = pCombo->currentText();
+    const QSignalBlocker blocker(pCombo);
+    pCombo->clear();
+    pCombo->addItems(listNames);
+    const int nIndex = pCombo->findText(strSelected);
+    if (nIndex >= 0) pCombo->setCurrentIndex(nIndex);
+}
+
+void ExtIOMapPage::syncAnalogMode() {
+    m_bAnalogOutputMode = ui->AISwBtn->isChecked();
+    fillNames(ui->AISelect, m_mapAnalogNames[m_bAnalogOutputMode ? OutputNames : InputNames]);
+}
+
+void ExtIOMapPage::syncMultiBitMode() {
+    m_bMultiBitOutputMode = ui->DISwBtn->isChecked();
+    fillNames(ui->SelectDigitS, m_mapMultiBitNames[m_bMultiBitOutputMode ? OutputNames : InputNames]);
+}
+
+void ExtIOMapPage::loadRecords() {
+    syncAnalogMode();
+    syncMultiBitMode();
+    updateIOStatus();
+}
+
+void ExtIOMapPage::updateIOStatus() {
+    syncAnalogMode();
+    syncMultiBitMode();
+
+    short nAnalog = 0;  // a failed read or no point shows 0, whatever the read left behind
+    if (m_bAnalogOutputMode) {
+        if (CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect))
+            if (pOutput->GetAOValue(nAnalog) != 0) nAnalog = 0;
+    } else if (CAnalogInput* pInput = findByName(m_mapAnalogInputs, ui->AISelect)) {
+        if (pInput->GetAIValue(nAnalog) != 0) nAnalog = 0;
+    }
+    ui->AIOEdit->setText(QString::number(nAnalog));
+
+    unsigned short nBits = 0;
+    if (m_bMultiBitOutputMode) {
+        if (CDigitOutputS* pOutput = findByName(m_mapMultiBitOutputs, ui->SelectDigitS))
+            if (pOutput->GetDOBits(nBits) != 0) nBits = 0;
+    } else if (CDigitInputS* pInput = findByName(m_mapMultiBitInputs, ui->SelectDigitS)) {
+        if (pInput->GetDIBits(nBits) != 0) nBits = 0;
+    }
+    for (int n = 0; n < kShownBits; ++n) m_pBits[n]->setChecked((nBits >> n) & 1u);
+}
+
+void ExtIOMapPage::writeAnalog() {
+    if (!m_bAnalogOutputMode) return;
+    CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect);
+    if (!pOutput) return;
+    // Only a whole number the channel can hold goes out: cut to its low 16 bits, 70000 would
+    // reach the output as 4464, and a text that is no number as 0.
+    bool bOk = false;
+    const int nValue = ui->AIOEdit->text().toInt(&bOk, 10);
+    if (!bOk || nValue < std::numeric_limits<short>::min() || nValue > std::numeric_limits<short>::max()) {
+        qCDebug(lcOrvixUi) << "Invalid Analog Value";
+        return;
+    }
+    pOutput->SetAOValue(static_cast<short>(nValue));
+}
+
+void ExtIOMapPage::writeMultiBit() {
+    if (!m_bMultiBitOutputMode) return;
+    CDigitOutputS* pOutput = findByName(m_mapMultiBitOutputs, ui->SelectDigitS);
+    if (!pOutput) return;
+    unsigned short nValue = 0;
+    for (int n = 0; n < kShownBits; ++n) {
+        if (m_pBits[n]->isChecked()) nValue |= static_cast<unsigned short>(1u << n);
+    }
+    if (pOutput->GetIOData().IOLength > kShownBits) {
+        unsigned short nCurrent = 0;
+        if (int nRet = pOutput->GetDOBits(nCurrent)) {
+            qCDebug(lcOrvixUi) << orv::ui::withCode("Fail to Read the DO Bits, error code:", nRet);
+            return;
+        }
+        nValue |= nCurrent & kHiddenBits;
+    }
+    pOutput->SetDOBits(nValue);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CAnalogInput;
+class CAnalogOutput;
+class CDigitInputS;
+class CDigitOutputS;
+class QCheckBox;
+class QComboBox;
+class QTimer;
+
+namespace Ui {
+class ExtIOMapPage;
+}
+
+// The analog channels and the multi-bit digital groups, chosen by name: the analog row shows a
+// channel's value and writes a typed value to an output; the multi-bit row shows the eight low
+// bits of a group and writes the boxes to an output. A radio button per row switches between the
+// inputs and the outputs of its kind. Refreshed every 400 ms while shown.
+class ExtIOMapPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // The points are not owned and must outlive the window. Of several points of one kind with
+    // the same name, the first is the one shown and written.
+    ExtIOMapPage(std::vector<CDigitInputS*> multiBitInputs, std::vector<CDigitOutputS*> multiBitOutputs,
+                 std::vector<CAnalogInput*> analogInputs, std::vector<CAnalogOutput*> analogOutputs,
+                 QWidget* parent = nullptr);
+    ~ExtIOMapPage() override;
+
+    // Lists the names of the mode each row shows, keeping the selection, then refreshes. However
+    // often it runs, each name stands once.
+    void loadRecords();
+    // Reads the selected points and shows their values. Never writes.
+    void updateIOStatus();
+
+private:
+    enum NameKey { InputNames = 0, OutputNames = 1 };
+
+    // Sets the row's mode from its radio button; a change of mode lists the other kind's names.
+    void syncAnalogMode();
+    void syncMultiBitMode();
+    // Puts names into the list unless it holds exactly them already; the selected name stays
+    // selected when it is among them.
+    static void fillNames(QComboBox* pCombo, const std::vector<std::string>& vecNames);
+    void writeAnalog();
+    void writeMultiBit();
+
+    std::unique_ptr<Ui::ExtIOMapPage> ui;
+    std::unordered_map<std::string, CAnalogOutput*> m_mapAnalogOutputs;
+    std::unordered_map<std::string, CAnalogInput*> m_mapAnalogInputs;
+    std::unordered_map<std::string, CDigitInputS*> m_mapMultiBitInputs;
+    std::unordered_map<std::string, CDigitOutputS*> m_mapMultiBitOutputs;
+    std::unordered_map<int, std::vector<std::string>> m_mapAnalogNames;    // by NameKey, no repeats
+    std::unordered_map<int, std::vector<std::string>> m_mapMultiBitNames;  // by NameKey, no repeats
+    bool m_bAnalogOutputMode = false;
+    bool m_bMultiBitOutputMode = false;
+    QCheckBox* m_pBits[8] = {};
+    QTimer* m_pTimer = nullptr;
+};
