@@ -153,13 +153,10 @@ struct GtsWorld {
 
 const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
 
-double Timeout(Random& rnd) {
-    const int nKind = rnd.Int(0, 19);
-    if (nKind == 0) return -5.0;
-    if (nKind == 1) return std::nan("");
-    if (nKind < 8) return 0.0;
-    return rnd.Real(1.0, 1500.0);
-}
+const soak::VendorRules kRules{
+    IsGtsCode,    IsGtsRead,    [](int64_t nResult) { return nResult == 0; }, {"GT_Update"}, kMoveSlackMs,
+    kHomeSlackMs, kHomeBoundMs,
+};
 
 class GtsSequence {
 public:
@@ -175,325 +172,126 @@ public:
     }
 
 private:
-    enum class Kind { Plain, Move, Home };
-    struct Outcome {
-        soak::Timed timed;
-        Kind kind = Kind::Plain;
-        double dTimeoutMs = 0.0;
-        int nAxis = -1;
-        int nOutputWrite = 0;  // 1 bit, 2 group: the expected outputs change when it succeeds
-        unsigned short nValue = 0;
-    };
-
     void Step() {
         GtsWorld& w = *m_pWorld;
         gtssim::journal().clear();
-        const int nAxis = m_rnd.Int(0, 2);
-        GTSAxis& axis = w.axes[nAxis];
-        const std::string strAxis = kAxisNames[nAxis];
-        Outcome out;
-        out.nAxis = nAxis;
-        std::string strFaults;
-        // The faults are planned after the step's text is chosen and before it runs.
-        const auto run = [&](const std::string& strText, Kind kind, double dTimeoutMs,
-                             std::function<int()> fn) {
-            m_log.Add(strText);
-            strFaults = soak::PlanFaults(m_rnd, gtssim::faults(), kFaultFunctions, kFaultCodes, 0.3);
-            out.kind = kind;
-            out.dTimeoutMs = dTimeoutMs;
-            out.timed = soak::TimeCall(fn);
-        };
-
-        const double dTimeout = Timeout(m_rnd);
-        switch (m_rnd.Int(0, 27)) {
-            case 0:
-                run(strAxis + ".ServoOn()", Kind::Plain, 0, [&] { return axis.ServoOn(); });
-                break;
-            case 1:
-                run(strAxis + ".ServoOff()", Kind::Plain, 0, [&] { return axis.ServoOff(); });
-                break;
-            case 2:
-                run(strAxis + ".ClearFault()", Kind::Plain, 0, [&] { return axis.ClearFault(); });
-                break;
-            case 3: {
-                const int nMode = m_rnd.Int(0, 2);
-                run(strAxis + ".Stop(" + std::to_string(nMode) + ")", Kind::Plain, 0,
-                    [&] { return axis.Stop(nMode); });
-                break;
-            }
-            case 4: {
-                const int nMode = m_rnd.Pick(std::vector<int>{0, 0, 0, 1, 1, 5, 8, -1});
-                run(strAxis + ".SetMoveMode(" + std::to_string(nMode) + ")", Kind::Plain, 0,
-                    [&] { return axis.SetMoveMode(nMode); });
-                break;
-            }
-            case 5: {
-                const bool bOn = m_rnd.Chance(0.8);
-                run(strAxis + ".SetPTPMode(" + std::to_string(bOn) + ")", Kind::Plain, 0, [&] {
-                    axis.SetPTPMode(bOn);
-                    return 0;
-                });
-                break;
-            }
-            case 6: {
-                const double dVel = m_rnd.Value(-5000.0, 30000.0);
-                run(strAxis + ".SetTargetVel(" + Num(dVel) + ")", Kind::Plain, 0,
-                    [&] { return axis.SetTargetVel(dVel); });
-                break;
-            }
-            case 7: {
-                const double dRatio = m_rnd.Value(-0.2, 1.2);
-                run(strAxis + ".SetTargetAccDecR(" + Num(dRatio) + ")", Kind::Plain, 0,
-                    [&] { return axis.SetTargetAccDecR(dRatio, dRatio); });
-                break;
-            }
-            case 8:
-            case 9:
-            case 10: {
-                const double dPos = m_rnd.Value(-11000.0, 11000.0);
-                const bool bCheck = m_rnd.Chance(0.3);
-                run(strAxis + ".MoveAbs(" + Num(dPos) + ", " + Num(dTimeout) + (bCheck ? ", check" : "") +
-                        ")",
-                    Kind::Move, dTimeout, [&] {
-                        return bCheck ? axis.MoveAbs(dPos, dTimeout, dPos) : axis.MoveAbs(dPos, dTimeout);
-                    });
-                break;
-            }
-            case 11: {
-                const double dPos = m_rnd.Value(-11000.0, 11000.0);
-                const double dRatio = m_rnd.Value(0.0, 1.2);
-                run(strAxis + ".MoveAbsR(" + Num(dPos) + ", " + Num(dRatio) + ", " + Num(dTimeout) + ")",
-                    Kind::Move, dTimeout, [&] { return axis.MoveAbsR(dPos, dRatio, dTimeout); });
-                break;
-            }
-            case 12:
-            case 13: {
-                const double dDist = m_rnd.Value(-6000.0, 6000.0);
-                run(strAxis + ".MoveRel(" + Num(dDist) + ", " + Num(dTimeout) + ")", Kind::Move, dTimeout,
-                    [&] { return axis.MoveRel(dDist, dTimeout); });
-                break;
-            }
-            case 14: {
-                const double dDist = m_rnd.Value(-6000.0, 6000.0);
-                const double dRatio = m_rnd.Value(0.0, 1.2);
-                run(strAxis + ".MoveRelR(" + Num(dDist) + ", " + Num(dRatio) + ", " + Num(dTimeout) +
-                        ", check)",
-                    Kind::Move, dTimeout, [&] { return axis.MoveRelR(dDist, dRatio, dTimeout, dDist); });
-                break;
-            }
-            case 15: {
-                const double dVel = m_rnd.Value(-25000.0, 25000.0);
-                run(strAxis + ".Jog(" + Num(dVel) + ")", Kind::Move, 0, [&] { return axis.Jog(dVel); });
-                break;
-            }
-            case 16: {
-                const double dRatio = m_rnd.Value(-1.2, 1.2);
-                run(strAxis + ".JogR(" + Num(dRatio) + ")", Kind::Move, 0, [&] { return axis.JogR(dRatio); });
-                break;
-            }
-            case 17: {
-                const double dVel = m_rnd.Value(-1000.0, 25000.0);
-                run(strAxis + ".ChangeVel(" + Num(dVel) + ")", Kind::Plain, 0,
-                    [&] { return axis.ChangeVel(dVel); });
-                break;
-            }
-            case 18: {
-                const double dRatio = m_rnd.Value(-0.2, 1.2);
-                run(strAxis + ".ChangeVelR(" + Num(dRatio) + ")", Kind::Plain, 0,
-                    [&] { return axis.ChangeVelR(dRatio); });
-                break;
-            }
-            case 19: {
-                const double dHome = m_rnd.Chance(0.2) ? 0.0 : m_rnd.Real(1.0, 3000.0);
-                run(strAxis + ".GoHome(" + Num(dHome) + ")", Kind::Home, dHome,
-                    [&] { return axis.GoHome(dHome); });
-                break;
-            }
-            case 20: {
-                const bool bOn = m_rnd.Chance(0.7);
-                run(strAxis + ".SetSoftLimitCheck(" + std::to_string(bOn) + ")", Kind::Plain, 0,
-                    [&] { return axis.SetSoftLimitCheck(bOn); });
-                break;
-            }
-            case 21: {
-                const bool bNeg = m_rnd.Chance(0.5);
-                const bool bPos = m_rnd.Chance(0.5);
-                if (m_rnd.Chance(0.5)) {
-                    run(strAxis + ".SetSoftLimitEnable(" + std::to_string(bNeg) + ", " +
-                            std::to_string(bPos) + ")",
-                        Kind::Plain, 0, [&] { return axis.SetSoftLimitEnable(bNeg, bPos); });
-                } else {
-                    run(strAxis + ".SetHardLimitEnable(" + std::to_string(bNeg) + ", " +
-                            std::to_string(bPos) + ")",
-                        Kind::Plain, 0, [&] { return axis.SetHardLimitEnable(bNeg, bPos); });
-                }
-                break;
-            }
-            case 22: {
-                const double dPos = m_rnd.Value(-5000.0, 5000.0);
-                if (m_rnd.Chance(0.5)) {
-                    run(strAxis + ".SetPos(" + Num(dPos) + ")", Kind::Plain, 0,
-                        [&] { return axis.SetPos(dPos); });
-                } else {
-                    run(strAxis + ".ZeroPos()", Kind::Plain, 0, [&] { return axis.ZeroPos(); });
-                }
-                break;
-            }
-            case 23:
-                CoordStep(run);
-                break;
-            case 24:
-                CoordStep(run);
-                break;
-            case 25: {
-                const bool bLevel = m_rnd.Chance(0.5);
-                out.nOutputWrite = 1;
-                out.nValue = bLevel;
-                run("bit.SetDOBit(" + std::to_string(bLevel) + ")", Kind::Plain, 0,
-                    [&] { return w.bit.SetDOBit(bLevel); });
-                break;
-            }
-            case 26: {
-                const unsigned short nValue = static_cast<unsigned short>(m_rnd.Int(0, 0xffff));
-                out.nOutputWrite = 2;
-                out.nValue = nValue;
-                run("group.SetDOBits(" + std::to_string(nValue) + ")", Kind::Plain, 0,
-                    [&] { return w.group.SetDOBits(nValue); });
-                break;
-            }
-            default: {
-                const int nMs = m_rnd.Int(1, 800);
-                run("advance " + std::to_string(nMs) + " ms", Kind::Plain, 0, [&] {
-                    w.clock->advanceMs(nMs);
-                    return 0;
-                });
-                break;
-            }
+        int nAxis = -1;
+        int nOutputWrite = 0;  // 1 bit, 2 group: the expected outputs change when it succeeds
+        unsigned short nValue = 0;
+        soak::Step step;
+        const int nPick = m_rnd.Int(0, 19);
+        if (nPick < 12) {
+            nAxis = m_rnd.Int(0, 2);
+            step = soak::AxisStep(m_rnd, w.axes[nAxis], kAxisNames[nAxis], 3000.0);
+        } else if (nPick < 15) {
+            step = CoordStep();
+        } else if (nPick == 15) {
+            const bool bLevel = m_rnd.Chance(0.5);
+            nOutputWrite = 1;
+            nValue = bLevel;
+            step = {"bit.SetDOBit(" + std::to_string(bLevel) + ")", soak::StepKind::Plain, 0,
+                    [&w, bLevel] { return w.bit.SetDOBit(bLevel); }};
+        } else if (nPick == 16) {
+            nValue = static_cast<unsigned short>(m_rnd.Int(0, 0xffff));
+            nOutputWrite = 2;
+            step = {"group.SetDOBits(" + std::to_string(nValue) + ")", soak::StepKind::Plain, 0,
+                    [&w, nValue] { return w.group.SetDOBits(nValue); }};
+        } else {
+            step = soak::AdvanceStep(m_rnd, w.clock.get());
         }
-        m_log.Note(" = " + std::to_string(out.timed.nResult) + " after " +
-                   std::to_string(out.timed.nElapsedMs) + " ms" + strFaults);
-        gtssim::faults().clear();
-        m_tally.Count(out.timed.nResult);
-        Check(out);
+        const soak::Timed timed =
+            soak::RunStep(step, m_rnd, m_log, {gtssim::faults(), kFaultFunctions, kFaultCodes}, m_tally);
+        if (!soak::CheckStep(m_check, step, timed, gtssim::journal(), kRules)) return;
+        if (step.kind == soak::StepKind::Home && !CheckHomeState(w.axes[nAxis], timed.nResult)) return;
+        if (nOutputWrite != 0 && timed.nResult == 0) {
+            const DIOData io = nOutputWrite == 1 ? w.bit.GetIOData() : w.group.GetIOData();
+            const uint32_t nMask = ((1u << io.IOLength) - 1u) << io.IOIndexInCard;
+            const uint32_t nLevels = io.ReverseBit ? nValue : static_cast<uint32_t>(~nValue);
+            w.expectedOutputs = (w.expectedOutputs & ~nMask) | ((nLevels << io.IOIndexInCard) & nMask);
+        }
+        if (!CheckIO()) return;
+        CheckAxesAndCoord();
     }
 
-    template <class Run>
-    void CoordStep(Run& run) {
-        GTSCoord& coord = m_pWorld->coord;
+    soak::Step CoordStep() {
+        GTSCoord* pCoord = &m_pWorld->coord;
         switch (m_rnd.Int(0, 6)) {
             case 0:
-                run("coord.SetToCrdMode()", Kind::Plain, 0, [&] { return coord.SetToCrdMode(); });
-                break;
+                return {"coord.SetToCrdMode()", soak::StepKind::Plain, 0,
+                        [pCoord] { return pCoord->SetToCrdMode(); }};
             case 1:
-                run("coord.SetToPTPMode()", Kind::Plain, 0, [&] { return coord.SetToPTPMode(); });
-                break;
+                return {"coord.SetToPTPMode()", soak::StepKind::Plain, 0,
+                        [pCoord] { return pCoord->SetToPTPMode(); }};
             case 2:
             case 3: {
                 const double dX = m_rnd.Value(-9000.0, 9000.0);
                 const double dY = m_rnd.Value(-9000.0, 9000.0);
                 if (m_rnd.Chance(0.5)) {
                     const double dRatio = m_rnd.Value(0.0, 1.0);
-                    run("coord.LnXY(" + Num(dX) + ", " + Num(dY) + ", " + Num(dRatio) + ")", Kind::Plain, 0,
-                        [&] { return coord.LnXY(dX, dY, dRatio); });
-                } else {
-                    const double dVel = m_rnd.Value(0.0, 8000.0);
-                    run("coord.LnXYG0(" + Num(dX) + ", " + Num(dY) + ", vel " + Num(dVel) + ")", Kind::Plain,
-                        0, [&] { return coord.LnXYG0(dX, dY, dVel, 500000.0, 0.0); });
+                    return {"coord.LnXY(" + Num(dX) + ", " + Num(dY) + ", " + Num(dRatio) + ")",
+                            soak::StepKind::Plain, 0,
+                            [pCoord, dX, dY, dRatio] { return pCoord->LnXY(dX, dY, dRatio); }};
                 }
-                break;
+                const double dVel = m_rnd.Value(0.0, 8000.0);
+                return {"coord.LnXYG0(" + Num(dX) + ", " + Num(dY) + ", vel " + Num(dVel) + ")",
+                        soak::StepKind::Plain, 0,
+                        [pCoord, dX, dY, dVel] { return pCoord->LnXYG0(dX, dY, dVel, 500000.0, 0.0); }};
             }
             case 4:
-                run("coord.CrdStart()", Kind::Plain, 0, [&] { return coord.CrdStart(); });
-                break;
+                return {"coord.CrdStart()", soak::StepKind::Plain, 0,
+                        [pCoord] { return pCoord->CrdStart(); }};
             case 5:
-                run("coord.CrdStop()", Kind::Plain, 0, [&] { return coord.CrdStop(); });
-                break;
+                return {"coord.CrdStop()", soak::StepKind::Plain, 0, [pCoord] { return pCoord->CrdStop(); }};
             default:
-                run("coord.CrdClear()", Kind::Plain, 0, [&] { return coord.CrdClear(); });
-                break;
+                return {"coord.CrdClear()", soak::StepKind::Plain, 0,
+                        [pCoord] { return pCoord->CrdClear(); }};
         }
     }
 
-    void Check(const Outcome& out) {
+    // Each run ends with exactly one of done and failed and its code; a refusal before the run (8,
+    // 1) leaves the state of the last one.
+    bool CheckHomeState(GTSAxis& axis, int nRet) {
+        if (nRet == ErrSoftLimitCheckOff || nRet == ErrGeneric) return true;
+        AxisHomeStatus home;
+        axis.GetHomeStatus(home);
+        if (!m_check.Expect(!home.HomeRunning && home.HomeDone != home.HomeFailed &&
+                                home.HomeDone == (nRet == 0) && home.HomeResult == nRet,
+                            "home state after GoHome: running " + std::to_string(home.HomeRunning) +
+                                " done " + std::to_string(home.HomeDone) + " failed " +
+                                std::to_string(home.HomeFailed) + " result " +
+                                std::to_string(home.HomeResult)))
+            return false;
+        return m_check.Expect(nRet != 0 || axis.IsHomed(), "GoHome gave 0 and the axis is not homed");
+    }
+
+    // Outputs that no successful write addressed keep their bits; reads give what the card holds.
+    bool CheckIO() {
         GtsWorld& w = *m_pWorld;
-        const int nRet = out.timed.nResult;
-        if (!m_check.Expect(soak::IsLibraryCode(nRet) || IsGtsCode(nRet),
-                            "result " + std::to_string(nRet) + " is neither a library nor a card code"))
-            return;
-
-        // Waits end by their time-out (virtual time).
-        if (out.kind != Kind::Plain) {
-            double dBound = out.dTimeoutMs > 0.0 ? out.dTimeoutMs : 0.0;
-            int64_t nSlack = kMoveSlackMs;
-            if (out.kind == Kind::Home) {
-                if (!(out.dTimeoutMs > 0.0)) dBound = kHomeBoundMs;
-                nSlack = kHomeSlackMs;
-            }
-            if (!m_check.Expect(
-                    static_cast<double>(out.timed.nElapsedMs) <= dBound + static_cast<double>(nSlack),
-                    "the call took " + std::to_string(out.timed.nElapsedMs) + " ms"))
-                return;
-        }
-
-        // A refusal of the library's own reaches no hardware (homing stops and clears the axis
-        // before it reads the record's procedure); a failed move starts nothing.
-        if (soak::IsRefusalCode(nRet) && out.kind != Kind::Home) {
-            const std::string strChange = soak::FirstHardwareChange(
-                gtssim::journal(), IsGtsRead, [](int64_t nResult) { return nResult == 0; });
-            if (!m_check.Expect(strChange.empty(),
-                                "refused with " + std::to_string(nRet) + " after " + strChange))
-                return;
-        }
-        if (out.kind == Kind::Move && nRet != 0 && nRet != ErrTimeout) {
-            const std::string strStart = soak::FirstSuccessOf(gtssim::journal(), {"GT_Update"},
-                                                              [](int64_t nResult) { return nResult == 0; });
-            if (!m_check.Expect(strStart.empty(), "a failed move started motion: " + strStart)) return;
-        }
-
-        if (out.kind == Kind::Home) {
-            AxisHomeStatus home;
-            w.axes[out.nAxis].GetHomeStatus(home);
-            // A refusal before the run (8, 1) leaves the home state of the last run.
-            if (nRet != ErrSoftLimitCheckOff && nRet != ErrGeneric) {
-                if (!m_check.Expect(!home.HomeRunning && home.HomeDone != home.HomeFailed &&
-                                        home.HomeDone == (nRet == 0) && home.HomeResult == nRet,
-                                    "home state after GoHome: running " + std::to_string(home.HomeRunning) +
-                                        " done " + std::to_string(home.HomeDone) + " failed " +
-                                        std::to_string(home.HomeFailed) + " result " +
-                                        std::to_string(home.HomeResult)))
-                    return;
-            }
-            if (nRet == 0 &&
-                !m_check.Expect(w.axes[out.nAxis].IsHomed(), "GoHome gave 0 and the axis is not homed"))
-                return;
-        }
-
-        if (out.nOutputWrite != 0 && nRet == 0) {
-            const DIOData io = out.nOutputWrite == 1 ? w.bit.GetIOData() : w.group.GetIOData();
-            const uint32_t nMask = ((1u << io.IOLength) - 1u) << io.IOIndexInCard;
-            const uint32_t nLevels = io.ReverseBit ? out.nValue : static_cast<uint32_t>(~out.nValue);
-            w.expectedOutputs = (w.expectedOutputs & ~nMask) | ((nLevels << io.IOIndexInCard) & nMask);
-        }
         const uint32_t nOutputs = gtssim::outputs(kCard);
         if (!m_check.Expect(
                 (nOutputs & ~kHomeRequestBit) == (w.expectedOutputs & ~kHomeRequestBit),
                 "outputs " + std::to_string(nOutputs) + ", expected " + std::to_string(w.expectedOutputs)))
-            return;
+            return false;
         unsigned short nRead = 0;
         if (w.group.GetDOBits(nRead) == 0) {
             const uint32_t nLevels = w.group.GetIOData().ReverseBit ? nOutputs : ~nOutputs;
             if (!m_check.Expect(nRead == ((nLevels >> kGroupIndex) & 0xfu),
                                 "group reads back " + std::to_string(nRead)))
-                return;
+                return false;
         }
         if (w.inputs.GetDIBits(nRead) == 0) {
             const uint32_t nInputs = gtssim::inputs(kCard);
             const uint32_t nLevels = w.inputs.GetIOData().ReverseBit ? nInputs : ~nInputs;
             if (!m_check.Expect(nRead == ((nLevels >> kInputGroupIndex) & 0xffu),
                                 "input group reads " + std::to_string(nRead)))
-                return;
+                return false;
         }
+        return true;
+    }
 
+    // Moving and the drive agree with the card once a status read succeeds; so does the queue's run.
+    void CheckAxesAndCoord() {
+        GtsWorld& w = *m_pWorld;
         for (int i = 0; i < 3; ++i) {
             GTSAxis& axis = w.axes[i];
             const int nNo = i + 1;
@@ -502,13 +300,11 @@ private:
             const bool bAfter = gtssim::axisState(kCard, nNo).moving;
             AxisStatus status;
             axis.GetAxisStatus(status);
-            if (bBefore == bAfter) {
-                if (!m_check.Expect(bMoving == bBefore && status.Moving == bBefore,
-                                    std::string(kAxisNames[i]) + " IsMoving " + std::to_string(bMoving) +
-                                        ", Moving flag " + std::to_string(status.Moving) + ", card " +
-                                        std::to_string(bBefore)))
-                    return;
-            }
+            if (!m_check.Expect(
+                    soak::Agrees(bBefore, bMoving, bAfter) && soak::Agrees(bBefore, status.Moving, bAfter),
+                    std::string(kAxisNames[i]) + " IsMoving " + std::to_string(bMoving) + ", Moving flag " +
+                        std::to_string(status.Moving) + ", card " + std::to_string(bBefore)))
+                return;
             if (!m_check.Expect(status.ServoOn == gtssim::axisState(kCard, nNo).servoOn,
                                 std::string(kAxisNames[i]) + " ServoOn flag " +
                                     std::to_string(status.ServoOn) + " against the card"))
@@ -517,9 +313,8 @@ private:
         const bool bBefore = gtssim::coordState(kCard, kCrd).running;
         const bool bRunning = w.coord.IsCrdMoving();
         const bool bAfter = gtssim::coordState(kCard, kCrd).running;
-        if (bBefore == bAfter)
-            m_check.Expect(bRunning == bBefore,
-                           "IsCrdMoving " + std::to_string(bRunning) + " against the card");
+        m_check.Expect(soak::Agrees(bBefore, bRunning, bAfter),
+                       "IsCrdMoving " + std::to_string(bRunning) + " against the card");
     }
 
     Random m_rnd;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MotionFunction/OrvAxis.h"
 #include "platform/clock/Clock.h"
 #include "platform/sim/CallJournal.h"
 #include "platform/sim/FaultPlans.h"
@@ -74,18 +75,6 @@ private:
     bool m_bFailed = false;
 };
 
-// Results of a shard's steps by kind, printed at its end: what the sequences reached.
-struct Tally {
-    int nSequences = 0;
-    int nSteps = 0;
-    int nSuccess = 0;
-    int nRefused = 0;   // the library's own refusals
-    int nTimeouts = 0;  // 15
-    int nOther = 0;     // vendor codes and 1
-    void Count(int nResult);
-    std::string Summary(const std::string& strVendor, int nShard) const;
-};
-
 // The library's named result codes (MotionFunction/ResultCodes.h) and 0.
 bool IsLibraryCode(int nCode);
 // Codes with which the library itself refuses an operation before it reaches the hardware.
@@ -98,6 +87,76 @@ struct Timed {
 };
 Timed TimeCall(const std::function<int()>& fn);
 
+// Results of a shard's steps by kind, printed at its end: what the sequences reached.
+struct Tally {
+    int nSequences = 0;
+    int nSteps = 0;
+    int nSuccess = 0;
+    int nRefused = 0;   // the library's own refusals
+    int nTimeouts = 0;  // 15
+    int nOther = 0;     // vendor codes and 1
+    void Count(int nResult);
+    std::string Summary(const std::string& strVendor, int nShard) const;
+};
+
+// One operation of a sequence: its text for the log, what it waits for, and the call.
+enum class StepKind {
+    Plain,
+    Move,  // a move or jog: waits at most its time-out, and a failure starts no motion
+    Home,  // GoHome: waits at most its time-out (the vendor adds its fixed pauses)
+};
+struct Step {
+    std::string strText;
+    StepKind kind = StepKind::Plain;
+    double dTimeoutMs = 0.0;
+    std::function<int()> fn;
+};
+
+// Points and spans of the axis's travel (its software limits as its record holds them): moves and
+// positions are drawn as fractions of it, so one draw fits every record's units.
+double TravelPoint(OrvAxis& axis, double dFraction);
+double TravelSpan(OrvAxis& axis, double dFraction);
+
+// A random operation of the axis interface with random arguments, edges included: drive, faults,
+// stops, move modes, profile, moves of every form, jogs, velocity changes, homing, limits,
+// positions. GoHome's time-out lies in 0..dMaxHomeTimeoutMs.
+Step AxisStep(Random& rnd, OrvAxis& axis, const std::string& strAxis, double dMaxHomeTimeoutMs);
+// Lets the virtual time run on by up to 800 ms.
+Step AdvanceStep(Random& rnd, orv::VirtualClock& clock);
+
+struct Faults {
+    orv::sim::FaultPlans& plans;
+    const std::vector<std::string>& functions;
+    const std::vector<int64_t>& codes;
+    double dProbability = 0.3;
+};
+// Logs the step, plans its faults, runs it on the virtual clock, logs its result, clears the plans
+// (so the checks after it read the hardware) and counts the result.
+Timed RunStep(const Step& step, Random& rnd, StepLog& log, const Faults& faults, Tally& tally);
+
+// Whether a cached value agrees with the simulator, read before and after it: a change in between
+// (a move ending) proves nothing either way.
+inline bool Agrees(bool bBefore, bool bValue, bool bAfter) {
+    return bBefore != bAfter || bValue == bBefore;
+}
+
+// What the checks of every step need to know of a vendor.
+struct VendorRules {
+    std::function<bool(int)> isVendorCode;           // a code the simulator can give
+    std::function<bool(const std::string&)> isRead;  // a library function that changes nothing
+    std::function<bool(int64_t)> succeeded;          // a library function's success
+    std::vector<std::string> motionStarts;           // functions that start motion
+    int64_t nMoveSlackMs = 50;                       // calls before a move's wait and its last poll
+    int64_t nHomeSlackMs = 50;                       // the same for GoHome, fixed pauses included
+    double dHomeBoundMs = 0.0;                       // GoHome's own bound without a time-out
+};
+// The checks of every step: the result is 0, a named code or the vendor's; a wait ends by its
+// time-out; a refusal of the library's own reaches no hardware (GoHome excepted: vendors stop and
+// clear before they read the record's procedure); a failed move starts no motion. The journal
+// holds the step's calls alone.
+bool CheckStep(Checker& check, const Step& step, const Timed& timed, const orv::sim::CallJournal& journal,
+               const VendorRules& rules);
+
 // Random faults for one step: with some probability a few plans, each on a function of the list,
 // failing the next 1..3 or 11..13 calls (the GTS retry rule repeats up to 11) or the k-th call, with
 // a code of the list. Returns their description for the step log ("" when none).
@@ -109,8 +168,4 @@ std::string PlanFaults(Random& rnd, orv::sim::FaultPlans& faults, const std::vec
 std::string FirstHardwareChange(const orv::sim::CallJournal& journal,
                                 const std::function<bool(const std::string&)>& isRead,
                                 const std::function<bool(int64_t)>& succeeded);
-// The first entry of one of the named functions that succeeded (by the vendor's rule), or "".
-std::string FirstSuccessOf(const orv::sim::CallJournal& journal, std::initializer_list<const char*> functions,
-                           const std::function<bool(int64_t)>& succeeded);
-
 }  // namespace soak
