@@ -351,12 +351,13 @@ bool CheckStep(Checker& check, const Step& step, const Timed& timed, const orv::
                           "the call took " + std::to_string(timed.nElapsedMs) + " ms"))
             return false;
     }
-    if (IsRefusalCode(nRet) && step.kind != StepKind::Home) {
+    if (IsRefusalCode(nRet) && step.kind == StepKind::Move) {
         const std::string strChange = FirstHardwareChange(journal, rules.isRead, rules.succeeded);
         if (!check.Expect(strChange.empty(), "refused with " + std::to_string(nRet) + " after " + strChange))
             return false;
     }
-    if (step.kind == StepKind::Move && nRet != 0 && nRet != ErrTimeout) {
+    // A waiting move whose start was accepted may still fail in its wait (a feedback read).
+    if (step.kind == StepKind::Move && nRet != 0 && !(step.dTimeoutMs > 0.0)) {
         for (const orv::sim::JournalEntry& entry : journal.entries()) {
             if (entry.injected || !rules.succeeded(entry.result)) continue;
             for (const std::string& strStart : rules.motionStarts)

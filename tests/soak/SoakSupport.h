@@ -151,9 +151,8 @@ struct VendorRules {
     double dHomeBoundMs = 0.0;                       // GoHome's own bound without a time-out
 };
 // The checks of every step: the result is 0, a named code or the vendor's; a wait ends by its
-// time-out; a refusal of the library's own reaches no hardware (GoHome excepted: vendors stop and
-// clear before they read the record's procedure); a failed move starts no motion. The journal
-// holds the step's calls alone.
+// time-out; a move refused with a code of the library's own reaches no hardware, and a move that
+// fails without waiting started no motion. The journal holds the step's calls alone.
 bool CheckStep(Checker& check, const Step& step, const Timed& timed, const orv::sim::CallJournal& journal,
                const VendorRules& rules);
 

@@ -1,0 +1,277 @@
+#include <QLoggingCategory>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "MotionFunction/ACS/ACSAxis.h"
+#include "MotionFunction/ACS/ACSCard.h"
+#include "platform/acs/AcsSimControl.h"
+#include "platform/acs/acsc.h"
+#include "platform/clog/LogStream.h"
+#include "tests/soak/SoakSupport.h"
+
+// Random sequences on an ACS controller: a servo, a stepper and a forcer axis, homing through
+// scripted controller programs, with faults injected into the controller library.
+namespace {
+
+namespace acssim = orv::acssim;
+using soak::Random;
+
+constexpr int kController = 0;
+constexpr const char* kAddress = "10.0.0.100";
+constexpr int kPort = 701;
+constexpr int kHomingBuffers[2] = {3, 4};  // of the servo and the stepper
+// Allowance beyond a time-out: the calls before the wait, its last poll, the stop at its end; GoHome
+// also sleeps 60 ms before its first poll, whatever its time-out.
+constexpr int64_t kSlackMs = 50;
+constexpr int64_t kHomeSlackMs = 60 + kSlackMs;
+
+const std::vector<std::string> kFaultFunctions = {"acsc_Enable",
+                                                  "acsc_Disable",
+                                                  "acsc_FaultClear",
+                                                  "acsc_SetRPosition",
+                                                  "acsc_SetFPosition",
+                                                  "acsc_WriteInteger",
+                                                  "acsc_ReadInteger",
+                                                  "acsc_RunBuffer",
+                                                  "acsc_StopBuffer",
+                                                  "acsc_Halt",
+                                                  "acsc_Kill",
+                                                  "acsc_ToPoint",
+                                                  "acsc_Jog",
+                                                  "acsc_SetVelocityImm",
+                                                  "acsc_GetAxisState",
+                                                  "acsc_GetMotorState",
+                                                  "acsc_GetFPosition",
+                                                  "acsc_GetRPosition",
+                                                  "acsc_SetVelocity",
+                                                  "acsc_SetAcceleration",
+                                                  "acsc_SetDeceleration",
+                                                  "acsc_SetKillDeceleration",
+                                                  "acsc_SetJerk"};
+// 0 is a failure without a code: the axis reports 1 for it.
+const std::vector<int64_t> kFaultCodes = {0,
+                                          ACSC_CTRL_MOTOR_DISABLED,
+                                          ACSC_CTRL_MOVING,
+                                          ACSC_CTRL_BAD_VALUE,
+                                          ACSC_ERR_CONNECT,
+                                          ACSC_ERR_INVALID_HANDLE};
+
+bool IsAcsCode(int nCode) {
+    switch (nCode) {
+        case ACSC_CTRL_MOTOR_DISABLED:
+        case ACSC_CTRL_BAD_PROFILE:
+        case ACSC_CTRL_MOVING:
+        case ACSC_CTRL_BAD_VALUE:
+        case ACSC_CTRL_BAD_AXIS:
+        case ACSC_CTRL_BUFFER_RUNNING:
+        case ACSC_CTRL_BUFFER_EMPTY:
+        case ACSC_CTRL_BAD_BUFFER:
+        case ACSC_CTRL_NO_VARIABLE:
+        case ACSC_CTRL_BAD_INDEX:
+        case ACSC_CTRL_BAD_TYPE:
+        case ACSC_ERR_CONNECT:
+        case ACSC_ERR_INVALID_HANDLE:
+        case ACSC_ERR_NULL_ARGUMENT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsAcsRead(const std::string& strFunction) {
+    return strFunction.rfind("acsc_Get", 0) == 0 || strFunction.rfind("acsc_Read", 0) == 0;
+}
+
+const soak::VendorRules kRules{
+    IsAcsCode,
+    IsAcsRead,
+    [](int64_t nResult) { return nResult != 0; },
+    {"acsc_ToPoint", "acsc_Jog"},
+    kSlackMs,
+    kHomeSlackMs,
+    0.0,
+};
+
+// Millimetres at 1000 counts each: limits +-100, tolerance 0.01, 50 mm/s, 500 mm/s².
+template <class Record>
+void FillControl(Record& record, int nAxis, const char* szName, int nType) {
+    record.Name = szName;
+    record.CardType = 3;
+    record.CardIndex = kController;
+    record.AxisIndexInCard = nAxis;
+    record.AxisType = nType;
+    record.PosScaleFactor = 1000.0;
+    record.PositionTolerance = 0.01;
+    record.NegCmdLimit = -100.0;
+    record.PosCmdLimit = 100.0;
+    record.MaximumVelocity = 50.0;
+    record.MaximumAcceleration = 500.0;
+    record.MaximumJerk = 5000.0;
+    record.StopDeceleration = 400.0;
+    record.StopDecelerationSD = 2000.0;
+}
+
+acssim::HomingProgram RandomProgram(Random& rnd, int nAxis) {
+    acssim::HomingProgram program;
+    program.axis = nAxis;
+    program.velocity = rnd.Chance(0.5) ? -5000.0 : 5000.0;
+    program.end =
+        rnd.Pick(std::vector<acssim::HomingEnd>{acssim::HomingEnd::SetsFlag, acssim::HomingEnd::SetsFlag,
+                                                acssim::HomingEnd::ReportsFailure, acssim::HomingEnd::Never});
+    program.durationMs = rnd.Int(10, 2500);
+    return program;
+}
+
+struct AcsWorld {
+    explicit AcsWorld(Random& rnd) {
+        acssim::reset();
+        acssim::installController(kController, kAddress, kPort);
+        EXPECT_TRUE(card.Open());
+        FillControl(servo, 0, "S", 0);
+        FillControl(stepper, 1, "P", 2);
+        servo.HomingBuffer = kHomingBuffers[0];
+        stepper.HomingBuffer = kHomingBuffers[1];
+        forcer.Name = "F";
+        forcer.CardType = 3;
+        forcer.CardIndex = kController;
+        forcer.AxisIndexInCard = 2;
+        forcer.AxisType = 1;
+        forcer.PosScaleFactor = 1000.0;
+        records[0] = &servo;
+        records[1] = &stepper;
+        records[2] = &forcer;
+        // A forcer record has no profile maxima: its Init gives 14, and the facade keeps the axis.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(axes[i].Init(records[i], card.GetHandle()), i == 2 ? ErrAxisType : 0) << i;
+            if (rnd.Chance(0.8)) {
+                EXPECT_EQ(axes[i].ServoOn(), 0) << i;
+            }
+        }
+        for (int i = 0; i < 2; ++i)
+            acssim::loadHomingProgram(kController, kHomingBuffers[i], RandomProgram(rnd, i));
+        acssim::journal().clear();
+    }
+    ~AcsWorld() { acssim::faults().clear(); }
+
+    orv::ScopedVirtualClock clock{500};  // first: outlives the axes, whose destructors stop them
+    orv::clog::ScopedCapture log;        // the axis logs its failures
+    ACSCard card{kController, kAddress, kPort};
+    ServoAxisData servo;
+    StepAxisData stepper;
+    ForcerAxisData forcer;
+    AxisData* records[3] = {};
+    ACSAxis axes[3];
+};
+
+const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
+
+class AcsSequence {
+public:
+    AcsSequence(uint64_t nSeed, int nSteps, soak::Tally& tally)
+        : m_rnd(nSeed), m_log(nSeed), m_check(m_log), m_nSteps(nSteps), m_tally(tally) {}
+
+    void Run() {
+        AcsWorld world(m_rnd);
+        m_pWorld = &world;
+        ++m_tally.nSequences;
+        for (int i = 0; i < m_nSteps && !m_check.Failed(); ++i) Step();
+        m_pWorld = nullptr;
+    }
+
+private:
+    void Step() {
+        AcsWorld& w = *m_pWorld;
+        acssim::journal().clear();
+        w.log.clear();
+        const int nAxis = m_rnd.Int(0, 2);
+        const soak::Step step = m_rnd.Int(0, 9) == 0
+                                    ? soak::AdvanceStep(m_rnd, w.clock.get())
+                                    : soak::AxisStep(m_rnd, w.axes[nAxis], kAxisNames[nAxis], 3000.0);
+        const soak::Timed timed =
+            soak::RunStep(step, m_rnd, m_log, {acssim::faults(), kFaultFunctions, kFaultCodes}, m_tally);
+        if (!soak::CheckStep(m_check, step, timed, acssim::journal(), kRules)) return;
+        if (step.kind == soak::StepKind::Home && !CheckHomeState(nAxis, step.dTimeoutMs, timed.nResult))
+            return;
+        CheckAxes();
+    }
+
+    // A waiting run ends done with 0 or failed with its code, its program stopped; a run started
+    // without a wait is running. Refusals before the run (1, 14) are not runs.
+    bool CheckHomeState(int nAxis, double dTimeoutMs, int nRet) {
+        if (nRet == ErrGeneric || nRet == ErrAxisType) return true;
+        ACSAxis& axis = m_pWorld->axes[nAxis];
+        AxisHomeStatus home;
+        axis.GetHomeStatus(home);
+        const std::string strState = "home state after GoHome: running " + std::to_string(home.HomeRunning) +
+                                     " done " + std::to_string(home.HomeDone) + " failed " +
+                                     std::to_string(home.HomeFailed) + " result " +
+                                     std::to_string(home.HomeResult);
+        if (!(dTimeoutMs > 0.0) && nRet == 0) return m_check.Expect(home.HomeRunning, strState);
+        if (!m_check.Expect(!home.HomeRunning && home.HomeDone == (nRet == 0) &&
+                                home.HomeFailed == (nRet != 0) && home.HomeResult == nRet &&
+                                axis.IsHomed() == (nRet == 0),
+                            strState))
+            return false;
+        // Only a stop that the controller accepted ends the program: one refused leaves it running
+        // (the axis's single acsc_StopBuffer is not retried).
+        if (nRet != ErrTimeout || StopBufferFailed()) return true;
+        return m_check.Expect(!acssim::bufferRunning(kController, kHomingBuffers[nAxis]),
+                              "the homing program runs on after the time-out");
+    }
+
+    static bool StopBufferFailed() {
+        for (const orv::sim::JournalEntry& entry : acssim::journal().calls("acsc_StopBuffer"))
+            if (entry.result == 0) return true;
+        return false;
+    }
+
+    // Moving and the drive agree with the controller once a status read succeeds.
+    void CheckAxes() {
+        for (int i = 0; i < 3; ++i) {
+            ACSAxis& axis = m_pWorld->axes[i];
+            const bool bBefore = acssim::axisState(kController, i).moving;
+            const bool bMoving = axis.IsMoving();
+            const bool bAfter = acssim::axisState(kController, i).moving;
+            const bool bServo = axis.IsServoOn();
+            AxisStatus status;
+            axis.GetAxisStatus(status);
+            if (!m_check.Expect(
+                    soak::Agrees(bBefore, bMoving, bAfter) && soak::Agrees(bBefore, status.Moving, bAfter),
+                    std::string(kAxisNames[i]) + " IsMoving " + std::to_string(bMoving) + ", Moving flag " +
+                        std::to_string(status.Moving) + ", controller " + std::to_string(bBefore)))
+                return;
+            const bool bEnabled = acssim::axisState(kController, i).enabled;
+            if (!m_check.Expect(bServo == bEnabled && status.ServoOn == bEnabled,
+                                std::string(kAxisNames[i]) + " IsServoOn " + std::to_string(bServo) +
+                                    " against the controller"))
+                return;
+        }
+    }
+
+    Random m_rnd;
+    soak::StepLog m_log;
+    soak::Checker m_check;
+    int m_nSteps;
+    soak::Tally& m_tally;
+    AcsWorld* m_pWorld = nullptr;
+};
+
+// Four shards, so CTest runs them side by side.
+constexpr soak::SoakPlan kPlan{5000, 40};
+
+class AcsSoak : public ::testing::TestWithParam<int> {};
+
+TEST_P(AcsSoak, RandomSequencesKeepTheInvariants) {
+    QLoggingCategory::setFilterRules("orvix.acs.debug=false");  // the waits poll back to back
+    soak::Tally tally;
+    for (uint64_t nSeed : soak::SeedsOfShard(GetParam(), kPlan)) {
+        AcsSequence(nSeed, kPlan.nSteps, tally).Run();
+        if (HasFailure()) break;
+    }
+    std::cout << tally.Summary("ACS", GetParam()) << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, AcsSoak, ::testing::Range(0, 4));
+
+}  // namespace
