@@ -79,7 +79,8 @@ bool IsAcsCode(int nCode) {
     }
 }
 
-bool IsAcsRead(const std::string& strFunction) {
+bool IsAcsRead(const orv::sim::JournalEntry& entry) {
+    const std::string& strFunction = entry.function;
     return strFunction.rfind("acsc_Get", 0) == 0 || strFunction.rfind("acsc_Read", 0) == 0;
 }
 
@@ -87,7 +88,9 @@ const soak::VendorRules kRules{
     IsAcsCode,
     IsAcsRead,
     [](int64_t nResult) { return nResult != 0; },
-    {"acsc_ToPoint", "acsc_Jog"},
+    [](const orv::sim::JournalEntry& entry) {
+        return entry.function == "acsc_ToPoint" || entry.function == "acsc_Jog";
+    },
     kSlackMs,
     kHomeSlackMs,
     0.0,
@@ -229,22 +232,10 @@ private:
     // Moving and the drive agree with the controller once a status read succeeds.
     void CheckAxes() {
         for (int i = 0; i < 3; ++i) {
-            ACSAxis& axis = m_pWorld->axes[i];
-            const bool bBefore = acssim::axisState(kController, i).moving;
-            const bool bMoving = axis.IsMoving();
-            const bool bAfter = acssim::axisState(kController, i).moving;
-            const bool bServo = axis.IsServoOn();
-            AxisStatus status;
-            axis.GetAxisStatus(status);
-            if (!m_check.Expect(
-                    soak::Agrees(bBefore, bMoving, bAfter) && soak::Agrees(bBefore, status.Moving, bAfter),
-                    std::string(kAxisNames[i]) + " IsMoving " + std::to_string(bMoving) + ", Moving flag " +
-                        std::to_string(status.Moving) + ", controller " + std::to_string(bBefore)))
-                return;
-            const bool bEnabled = acssim::axisState(kController, i).enabled;
-            if (!m_check.Expect(bServo == bEnabled && status.ServoOn == bEnabled,
-                                std::string(kAxisNames[i]) + " IsServoOn " + std::to_string(bServo) +
-                                    " against the controller"))
+            if (!soak::CheckMovingAndDrive(
+                    m_check, kAxisNames[i], m_pWorld->axes[i],
+                    [i] { return acssim::axisState(kController, i).moving; },
+                    [i] { return acssim::axisState(kController, i).enabled; }))
                 return;
         }
     }

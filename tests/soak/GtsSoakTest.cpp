@@ -49,7 +49,8 @@ bool IsGtsCode(int nCode) {
            nCode == GTS_ERR_OPEN;
 }
 
-bool IsGtsRead(const std::string& strFunction) {
+bool IsGtsRead(const orv::sim::JournalEntry& entry) {
+    const std::string& strFunction = entry.function;
     return strFunction.rfind("GT_Get", 0) == 0 || strFunction == "GT_CrdStatus";
 }
 
@@ -154,8 +155,13 @@ struct GtsWorld {
 const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
 
 const soak::VendorRules kRules{
-    IsGtsCode,    IsGtsRead,    [](int64_t nResult) { return nResult == 0; }, {"GT_Update"}, kMoveSlackMs,
-    kHomeSlackMs, kHomeBoundMs,
+    IsGtsCode,
+    IsGtsRead,
+    [](int64_t nResult) { return nResult == 0; },
+    [](const orv::sim::JournalEntry& entry) { return entry.function == "GT_Update"; },
+    kMoveSlackMs,
+    kHomeSlackMs,
+    kHomeBoundMs,
 };
 
 class GtsSequence {
@@ -293,21 +299,10 @@ private:
     void CheckAxesAndCoord() {
         GtsWorld& w = *m_pWorld;
         for (int i = 0; i < 3; ++i) {
-            GTSAxis& axis = w.axes[i];
             const int nNo = i + 1;
-            const bool bBefore = gtssim::axisState(kCard, nNo).moving;
-            const bool bMoving = axis.IsMoving();
-            const bool bAfter = gtssim::axisState(kCard, nNo).moving;
-            AxisStatus status;
-            axis.GetAxisStatus(status);
-            if (!m_check.Expect(
-                    soak::Agrees(bBefore, bMoving, bAfter) && soak::Agrees(bBefore, status.Moving, bAfter),
-                    std::string(kAxisNames[i]) + " IsMoving " + std::to_string(bMoving) + ", Moving flag " +
-                        std::to_string(status.Moving) + ", card " + std::to_string(bBefore)))
-                return;
-            if (!m_check.Expect(status.ServoOn == gtssim::axisState(kCard, nNo).servoOn,
-                                std::string(kAxisNames[i]) + " ServoOn flag " +
-                                    std::to_string(status.ServoOn) + " against the card"))
+            if (!soak::CheckMovingAndDrive(
+                    m_check, kAxisNames[i], w.axes[i], [nNo] { return gtssim::axisState(kCard, nNo).moving; },
+                    [nNo] { return gtssim::axisState(kCard, nNo).servoOn; }))
                 return;
         }
         const bool bBefore = gtssim::coordState(kCard, kCrd).running;

@@ -352,20 +352,35 @@ bool CheckStep(Checker& check, const Step& step, const Timed& timed, const orv::
             return false;
     }
     if (IsRefusalCode(nRet) && step.kind == StepKind::Move) {
-        const std::string strChange = FirstHardwareChange(journal, rules.isRead, rules.succeeded);
+        const std::string strChange = FirstHardwareChange(journal, rules.keepsHardware, rules.succeeded);
         if (!check.Expect(strChange.empty(), "refused with " + std::to_string(nRet) + " after " + strChange))
             return false;
     }
     // A waiting move whose start was accepted may still fail in its wait (a feedback read).
     if (step.kind == StepKind::Move && nRet != 0 && !(step.dTimeoutMs > 0.0)) {
         for (const orv::sim::JournalEntry& entry : journal.entries()) {
-            if (entry.injected || !rules.succeeded(entry.result)) continue;
-            for (const std::string& strStart : rules.motionStarts)
-                if (entry.function == strStart)
-                    return check.Fail("a failed move started motion: " + entry.text());
+            if (!entry.injected && rules.succeeded(entry.result) && rules.startsMotion(entry))
+                return check.Fail("a failed move started motion: " + entry.text());
         }
     }
     return true;
+}
+
+bool CheckMovingAndDrive(Checker& check, const std::string& strAxis, OrvAxis& axis,
+                         const std::function<bool()>& simMoving, const std::function<bool()>& simDrive) {
+    const bool bBefore = simMoving();
+    const bool bMoving = axis.IsMoving();
+    const bool bServo = axis.IsServoOn();
+    AxisStatus status;
+    axis.GetAxisStatus(status);
+    const bool bAfter = simMoving();
+    if (!check.Expect(Agrees(bBefore, bMoving, bAfter) && Agrees(bBefore, status.Moving, bAfter),
+                      strAxis + " IsMoving " + Flag(bMoving) + ", Moving flag " + Flag(status.Moving) +
+                          ", simulator " + Flag(bBefore)))
+        return false;
+    const bool bDrive = simDrive();
+    return check.Expect(status.ServoOn == bDrive, strAxis + " IsServoOn " + Flag(bServo) + ", ServoOn flag " +
+                                                      Flag(status.ServoOn) + ", simulator " + Flag(bDrive));
 }
 
 Timed TimeCall(const std::function<int()>& fn) {
@@ -411,10 +426,10 @@ std::string PlanFaults(Random& rnd, orv::sim::FaultPlans& faults, const std::vec
 }
 
 std::string FirstHardwareChange(const orv::sim::CallJournal& journal,
-                                const std::function<bool(const std::string&)>& isRead,
+                                const std::function<bool(const orv::sim::JournalEntry&)>& keepsHardware,
                                 const std::function<bool(int64_t)>& succeeded) {
     for (const orv::sim::JournalEntry& entry : journal.entries())
-        if (!entry.injected && succeeded(entry.result) && !isRead(entry.function)) return entry.text();
+        if (!entry.injected && succeeded(entry.result) && !keepsHardware(entry)) return entry.text();
     return {};
 }
 

@@ -142,13 +142,15 @@ inline bool Agrees(bool bBefore, bool bValue, bool bAfter) {
 
 // What the checks of every step need to know of a vendor.
 struct VendorRules {
-    std::function<bool(int)> isVendorCode;           // a code the simulator can give
-    std::function<bool(const std::string&)> isRead;  // a library function that changes nothing
-    std::function<bool(int64_t)> succeeded;          // a library function's success
-    std::vector<std::string> motionStarts;           // functions that start motion
-    int64_t nMoveSlackMs = 50;                       // calls before a move's wait and its last poll
-    int64_t nHomeSlackMs = 50;                       // the same for GoHome, fixed pauses included
-    double dHomeBoundMs = 0.0;                       // GoHome's own bound without a time-out
+    std::function<bool(int)> isVendorCode;  // a code the simulator can give
+    // A call that a refused move may make: a read, and where the vendor's move sets the profile of
+    // the following moves before its guards (APS ratio moves), that profile.
+    std::function<bool(const orv::sim::JournalEntry&)> keepsHardware;
+    std::function<bool(int64_t)> succeeded;                           // a library function's success
+    std::function<bool(const orv::sim::JournalEntry&)> startsMotion;  // a call that starts motion
+    int64_t nMoveSlackMs = 50;  // calls before a move's wait and its last poll
+    int64_t nHomeSlackMs = 50;  // the same for GoHome, fixed pauses included
+    double dHomeBoundMs = 0.0;  // GoHome's own bound without a time-out
 };
 // The checks of every step: the result is 0, a named code or the vendor's; a wait ends by its
 // time-out; a move refused with a code of the library's own reaches no hardware, and a move that
@@ -156,15 +158,20 @@ struct VendorRules {
 bool CheckStep(Checker& check, const Step& step, const Timed& timed, const orv::sim::CallJournal& journal,
                const VendorRules& rules);
 
+// Moving (IsMoving and the status flag) and the drive (the status flag after IsServoOn) agree with
+// the simulator, read around them; the status is copied out by GetAxisStatus.
+bool CheckMovingAndDrive(Checker& check, const std::string& strAxis, OrvAxis& axis,
+                         const std::function<bool()>& simMoving, const std::function<bool()>& simDrive);
+
 // Random faults for one step: with some probability a few plans, each on a function of the list,
 // failing the next 1..3 or 11..13 calls (the GTS retry rule repeats up to 11) or the k-th call, with
 // a code of the list. Returns their description for the step log ("" when none).
 std::string PlanFaults(Random& rnd, orv::sim::FaultPlans& faults, const std::vector<std::string>& functions,
                        const std::vector<int64_t>& codes, double dProbability);
 
-// The first journal entry that changed the hardware: not a read (by the predicate), not failed by a
+// The first journal entry that changed the hardware: not kept by the predicate, not failed by a
 // plan, and succeeded (by the vendor's rule). Empty when there is none.
 std::string FirstHardwareChange(const orv::sim::CallJournal& journal,
-                                const std::function<bool(const std::string&)>& isRead,
+                                const std::function<bool(const orv::sim::JournalEntry&)>& keepsHardware,
                                 const std::function<bool(int64_t)>& succeeded);
 }  // namespace soak
