@@ -8,6 +8,7 @@
 #include "platform/acs/AcsSimControl.h"
 #include "platform/acs/acsc.h"
 #include "platform/clog/LogStream.h"
+#include "tests/acs/AcsAxisFixture.h"
 #include "tests/soak/SoakSupport.h"
 
 // Random sequences on an ACS controller: a servo, a stepper and a forcer axis, homing through
@@ -96,24 +97,7 @@ const soak::VendorRules kRules{
     0.0,
 };
 
-// Millimetres at 1000 counts each: limits +-100, tolerance 0.01, 50 mm/s, 500 mm/s².
-template <class Record>
-void FillControl(Record& record, int nAxis, const char* szName, int nType) {
-    record.Name = szName;
-    record.CardType = 3;
-    record.CardIndex = kController;
-    record.AxisIndexInCard = nAxis;
-    record.AxisType = nType;
-    record.PosScaleFactor = 1000.0;
-    record.PositionTolerance = 0.01;
-    record.NegCmdLimit = -100.0;
-    record.PosCmdLimit = 100.0;
-    record.MaximumVelocity = 50.0;
-    record.MaximumAcceleration = 500.0;
-    record.MaximumJerk = 5000.0;
-    record.StopDeceleration = 400.0;
-    record.StopDecelerationSD = 2000.0;
-}
+const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
 
 acssim::HomingProgram RandomProgram(Random& rnd, int nAxis) {
     acssim::HomingProgram program;
@@ -131,11 +115,16 @@ struct AcsWorld {
         acssim::reset();
         acssim::installController(kController, kAddress, kPort);
         EXPECT_TRUE(card.Open());
-        FillControl(servo, 0, "S", 0);
-        FillControl(stepper, 1, "P", 2);
-        servo.HomingBuffer = kHomingBuffers[0];
-        stepper.HomingBuffer = kHomingBuffers[1];
-        forcer.Name = "F";
+        servo = acstest::MakeAcsServoRecord();
+        static_cast<ControlAxisData&>(stepper) = servo;
+        stepper.AxisType = 2;
+        ControlAxisData* controls[2] = {&servo, &stepper};
+        for (int i = 0; i < 2; ++i) {
+            controls[i]->Name = kAxisNames[i];
+            controls[i]->AxisIndexInCard = i;
+            controls[i]->HomingBuffer = kHomingBuffers[i];
+        }
+        forcer.Name = kAxisNames[2];
         forcer.CardType = 3;
         forcer.CardIndex = kController;
         forcer.AxisIndexInCard = 2;
@@ -167,22 +156,10 @@ struct AcsWorld {
     ACSAxis axes[3];
 };
 
-const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
-
-class AcsSequence {
+class AcsSequence : public soak::Sequence<AcsSequence, AcsWorld> {
 public:
-    AcsSequence(uint64_t nSeed, int nSteps, soak::Tally& tally)
-        : m_rnd(nSeed), m_log(nSeed), m_check(m_log), m_nSteps(nSteps), m_tally(tally) {}
+    using Sequence::Sequence;
 
-    void Run() {
-        AcsWorld world(m_rnd);
-        m_pWorld = &world;
-        ++m_tally.nSequences;
-        for (int i = 0; i < m_nSteps && !m_check.Failed(); ++i) Step();
-        m_pWorld = nullptr;
-    }
-
-private:
     void Step() {
         AcsWorld& w = *m_pWorld;
         acssim::journal().clear();
@@ -199,6 +176,7 @@ private:
         CheckAxes();
     }
 
+private:
     // A waiting run ends done with 0 or failed with its code, its program stopped; a run started
     // without a wait is running. Refusals before the run (1, 14) are not runs.
     bool CheckHomeState(int nAxis, double dTimeoutMs, int nRet) {
@@ -239,13 +217,6 @@ private:
                 return;
         }
     }
-
-    Random m_rnd;
-    soak::StepLog m_log;
-    soak::Checker m_check;
-    int m_nSteps;
-    soak::Tally& m_tally;
-    AcsWorld* m_pWorld = nullptr;
 };
 
 // Four shards, so CTest runs them side by side.
@@ -255,12 +226,7 @@ class AcsSoak : public ::testing::TestWithParam<int> {};
 
 TEST_P(AcsSoak, RandomSequencesKeepTheInvariants) {
     QLoggingCategory::setFilterRules("orvix.acs.debug=false");  // the waits poll back to back
-    soak::Tally tally;
-    for (uint64_t nSeed : soak::SeedsOfShard(GetParam(), kPlan)) {
-        AcsSequence(nSeed, kPlan.nSteps, tally).Run();
-        if (HasFailure()) break;
-    }
-    std::cout << tally.Summary("ACS", GetParam()) << std::endl;
+    soak::RunShard<AcsSequence>("ACS", GetParam(), kPlan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, AcsSoak, ::testing::Range(0, 4));

@@ -72,39 +72,15 @@ const soak::VendorRules kRules{
     0.0,
 };
 
-// 100 counts per mm: limits +-100, tolerance 0.1, 100 mm/s, 1000 mm/s².
-template <class Record>
-void FillControl(Record& record, int nAxis, const char* szName, int nType) {
-    record.Name = szName;
-    record.CardType = 2;
-    record.CardIndex = kBoard;
-    record.AxisIndexInCard = nAxis;
-    record.AxisType = nType;
-    record.PosScaleFactor = 100.0;
-    record.PositionTolerance = 0.1;
-    record.NegCmdLimit = -100.0;
-    record.PosCmdLimit = 100.0;
-    record.MaximumVelocity = 100.0;
-    record.MaximumAcceleration = 1000.0;
-    record.StopDeceleration = 1000.0;
-    record.StopDecelerationSD = 5000.0;
-    record.MaximumJerk = 10000.0;
-}
-
 struct ApsWorld {
     explicit ApsWorld(Random& rnd) {
         apssim::reset();
         EXPECT_TRUE(apssim::installBoard(kBoard, 0, 8));
         apssim::setFilePresent(APSCard::kMappingFilePath, true);
         EXPECT_TRUE(card.Open());
-        FillControl(servo, 0, "S", 0);
-        FillControl(stepper, 1, "P", 2);
-        forcer.Name = "F";
-        forcer.CardType = 2;
-        forcer.CardIndex = kBoard;
-        forcer.AxisIndexInCard = 2;
-        forcer.AxisType = 1;
-        forcer.PosScaleFactor = 10.0;
+        servo = apstest::MakeApsServoRecord(0);
+        stepper = apstest::MakeApsStepperRecord(1);
+        forcer = apstest::MakeApsForcerRecord(2);
         records[0] = &servo;
         records[1] = &stepper;
         records[2] = &forcer;
@@ -130,20 +106,10 @@ struct ApsWorld {
 
 const char* const kAxisNames[3] = {"servo", "stepper", "forcer"};
 
-class ApsSequence {
+class ApsSequence : public soak::Sequence<ApsSequence, ApsWorld> {
 public:
-    ApsSequence(uint64_t nSeed, int nSteps, soak::Tally& tally)
-        : m_rnd(nSeed), m_log(nSeed), m_check(m_log), m_nSteps(nSteps), m_tally(tally) {}
+    using Sequence::Sequence;
 
-    void Run() {
-        ApsWorld world(m_rnd);
-        m_pWorld = &world;
-        ++m_tally.nSequences;
-        for (int i = 0; i < m_nSteps && !m_check.Failed(); ++i) Step();
-        m_pWorld = nullptr;
-    }
-
-private:
     void Step() {
         ApsWorld& w = *m_pWorld;
         apssim::journal().clear();
@@ -179,13 +145,6 @@ private:
                 return;
         }
     }
-
-    Random m_rnd;
-    soak::StepLog m_log;
-    soak::Checker m_check;
-    int m_nSteps;
-    soak::Tally& m_tally;
-    ApsWorld* m_pWorld = nullptr;
 };
 
 // Four shards, so CTest runs them side by side.
@@ -195,12 +154,7 @@ class ApsSoak : public ::testing::TestWithParam<int> {};
 
 TEST_P(ApsSoak, RandomSequencesKeepTheInvariants) {
     QLoggingCategory::setFilterRules("orvix.aps.debug=false");  // the waits poll back to back
-    soak::Tally tally;
-    for (uint64_t nSeed : soak::SeedsOfShard(GetParam(), kPlan)) {
-        ApsSequence(nSeed, kPlan.nSteps, tally).Run();
-        if (HasFailure()) break;
-    }
-    std::cout << tally.Summary("APS", GetParam()) << std::endl;
+    soak::RunShard<ApsSequence>("APS", GetParam(), kPlan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ApsSoak, ::testing::Range(0, 4));

@@ -11,6 +11,7 @@
 #include "MotionFunction/GTS/GTSCoord.h"
 #include "MotionFunction/GTS/GTSIO.h"
 #include "platform/gts/GtsSimControl.h"
+#include "tests/gts/GtsAxisFixture.h"
 #include "tests/soak/SoakSupport.h"
 #include "tests/support/TempWorkDir.h"
 
@@ -60,33 +61,18 @@ std::string Num(double dValue) {
     return out.str();
 }
 
-template <class Record>
-void FillControl(Record& record, int nIndex, const char* szName, int nType) {
-    record.Name = szName;
-    record.CardType = 0;
-    record.CardIndex = kCard;
-    record.AxisIndexInCard = nIndex;
-    record.AxisType = nType;
-    record.PositionTolerance = 20.0;
-    record.NegCmdLimit = -10000.0;
-    record.PosCmdLimit = 10000.0;
-    record.MaximumVelocity = 20000.0;  // 20 pulses/ms
-    record.MaximumAcceleration = 1e6;  // 1 pulse/ms²
-    record.MaximumJerk = 30.0;
-}
-
 // One sequence's card and objects, fresh for each seed so a seed replays alone.
 struct GtsWorld {
     explicit GtsWorld(Random& rnd) {
         gtssim::reset();
         gtssim::installCard(kCard);
         EXPECT_TRUE(card.Open());
-        FillControl(servo, 0, "S", 0);
-        FillControl(stepper, 1, "P", 2);
-        forcer.Name = "F";
-        forcer.CardIndex = kCard;
-        forcer.AxisIndexInCard = 2;
-        forcer.AxisType = 1;
+        servo = gtstest::MakeGtsServoRecord(0);
+        servo.Name = "S";
+        static_cast<ControlAxisData&>(stepper) = gtstest::MakeGtsServoRecord(1);
+        stepper.AxisType = 2;
+        stepper.Name = "P";
+        forcer = gtstest::MakeGtsForcerRecord(2);
         servo.HomingProcId = rnd.Pick(std::vector<int>{1, 1, 1, 5, 3});
         stepper.HomingProcId = rnd.Pick(std::vector<int>{1, 5});
         records[0] = &servo;
@@ -164,20 +150,10 @@ const soak::VendorRules kRules{
     kHomeBoundMs,
 };
 
-class GtsSequence {
+class GtsSequence : public soak::Sequence<GtsSequence, GtsWorld> {
 public:
-    GtsSequence(uint64_t nSeed, int nSteps, soak::Tally& tally)
-        : m_rnd(nSeed), m_log(nSeed), m_check(m_log), m_nSteps(nSteps), m_tally(tally) {}
+    using Sequence::Sequence;
 
-    void Run() {
-        GtsWorld world(m_rnd);
-        m_pWorld = &world;
-        ++m_tally.nSequences;
-        for (int i = 0; i < m_nSteps && !m_check.Failed(); ++i) Step();
-        m_pWorld = nullptr;
-    }
-
-private:
     void Step() {
         GtsWorld& w = *m_pWorld;
         gtssim::journal().clear();
@@ -219,6 +195,7 @@ private:
         CheckAxesAndCoord();
     }
 
+private:
     soak::Step CoordStep() {
         GTSCoord* pCoord = &m_pWorld->coord;
         switch (m_rnd.Int(0, 6)) {
@@ -311,13 +288,6 @@ private:
         m_check.Expect(soak::Agrees(bBefore, bRunning, bAfter),
                        "IsCrdMoving " + std::to_string(bRunning) + " against the card");
     }
-
-    Random m_rnd;
-    soak::StepLog m_log;
-    soak::Checker m_check;
-    int m_nSteps;
-    soak::Tally& m_tally;
-    GtsWorld* m_pWorld = nullptr;
 };
 
 // Four shards, so CTest runs them side by side.
@@ -330,12 +300,7 @@ protected:
 
 TEST_P(GtsSoak, RandomSequencesKeepTheInvariants) {
     std::ofstream("GTSCard0.cfg") << "axis 1-8\n";
-    soak::Tally tally;
-    for (uint64_t nSeed : soak::SeedsOfShard(GetParam(), kPlan)) {
-        GtsSequence(nSeed, kPlan.nSteps, tally).Run();
-        if (HasFailure()) break;
-    }
-    std::cout << tally.Summary("GTS", GetParam()) << std::endl;
+    soak::RunShard<GtsSequence>("GTS", GetParam(), kPlan);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, GtsSoak, ::testing::Range(0, 4));

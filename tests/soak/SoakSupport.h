@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -174,4 +176,38 @@ std::string PlanFaults(Random& rnd, orv::sim::FaultPlans& faults, const std::vec
 std::string FirstHardwareChange(const orv::sim::CallJournal& journal,
                                 const std::function<bool(const orv::sim::JournalEntry&)>& keepsHardware,
                                 const std::function<bool(int64_t)>& succeeded);
+// One seeded sequence of a vendor: Derived::Step() runs and checks one step on the World, which is
+// built fresh from the random source, so a seed replays alone.
+template <class Derived, class World>
+class Sequence {
+public:
+    Sequence(uint64_t nSeed, Tally& tally) : m_rnd(nSeed), m_log(nSeed), m_check(m_log), m_tally(tally) {}
+
+    void Run(int nSteps) {
+        World world(m_rnd);
+        m_pWorld = &world;
+        ++m_tally.nSequences;
+        for (int i = 0; i < nSteps && !m_check.Failed(); ++i) static_cast<Derived*>(this)->Step();
+        m_pWorld = nullptr;
+    }
+
+protected:
+    Random m_rnd;
+    StepLog m_log;
+    Checker m_check;
+    Tally& m_tally;
+    World* m_pWorld = nullptr;
+};
+
+// The seeds of one shard, each a SequenceType run to its end or its first failure, then the tally.
+template <class SequenceType>
+void RunShard(const std::string& strVendor, int nShard, const SoakPlan& plan) {
+    Tally tally;
+    for (uint64_t nSeed : SeedsOfShard(nShard, plan)) {
+        SequenceType(nSeed, tally).Run(plan.nSteps);
+        if (::testing::Test::HasFailure()) break;
+    }
+    std::cout << tally.Summary(strVendor, nShard) << std::endl;
+}
+
 }  // namespace soak
