@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MotionFunction/AxisStatus.h"
+#include "MotionFunction/OrvixExport.h"
 
 class OrvAxis;
 class ICoord;
@@ -24,7 +25,7 @@ struct Response {
 
 // Name-based queries of the axes. The order of the operations is part of the host interface;
 // the unnamed placeholders keep their places and return a default Response.
-class IAxisManager {
+class ORVIX_API IAxisManager {
 public:
     virtual Response InitManager(const std::map<std::string, OrvAxis*>& axes,
                                  const std::map<std::string, ICoord*>& coords) = 0;

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "MotionFunction/OrvixExport.h"
+
 // One card or controller connection of any vendor. The facade creates one per configured card
 // number, opens it, keeps it while it is open and deletes it at shutdown; every vendor's
 // destructor calls its own Close first. The order of the virtual operations is part of the host
 // interface.
-class ICard {
+class ORVIX_API ICard {
 public:
     ICard() = default;
     ICard(const ICard&) = delete;

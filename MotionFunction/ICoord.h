@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DB/ConfigData.h"
+#include "MotionFunction/OrvixExport.h"
 #include "MotionFunction/ResultCodes.h"
 
 class OrvAxis;
@@ -12,7 +13,7 @@ class OrvAxis;
 // gives it its record and its axes and initialises it; ACSCoord, APSCoord and GTSCoord implement
 // it, each on CoordBase (CoordBase.h), which holds the rules they share. The order of the virtual
 // operations is part of the host interface, the reserved ones included.
-class ICoord {
+class ORVIX_API ICoord {
 public:
     static constexpr int kMaxAxes = 4;
 

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "DB/ConfigData.h"
+#include "MotionFunction/OrvixExport.h"
 
 // The six IO point interfaces: one input or output bit, a group of IOLength consecutive bits of
 // one port read or written as one value, one analog input or output channel. Each vendor derives
 // one class per kind, the digital ones through the bases of IOPointBases.h, which hold the rules
 // every vendor follows. The order of the virtual operations is part of the host interface.
-class CDigitInput {
+class ORVIX_API CDigitInput {
 public:
     CDigitInput() = default;
     CDigitInput(const CDigitInput&) = delete;
@@ -24,7 +25,7 @@ protected:
     DIOData m_IOData;
 };
 
-class CDigitInputS {
+class ORVIX_API CDigitInputS {
 public:
     CDigitInputS() = default;
     CDigitInputS(const CDigitInputS&) = delete;
@@ -40,7 +41,7 @@ protected:
     DIOData m_IOData;
 };
 
-class CDigitOutput {
+class ORVIX_API CDigitOutput {
 public:
     CDigitOutput() = default;
     CDigitOutput(const CDigitOutput&) = delete;
@@ -57,7 +58,7 @@ protected:
     DIOData m_IOData;
 };
 
-class CDigitOutputS {
+class ORVIX_API CDigitOutputS {
 public:
     CDigitOutputS() = default;
     CDigitOutputS(const CDigitOutputS&) = delete;
@@ -74,7 +75,7 @@ protected:
     DIOData m_IOData;
 };
 
-class CAnalogInput {
+class ORVIX_API CAnalogInput {
 public:
     CAnalogInput() = default;
     CAnalogInput(const CAnalogInput&) = delete;
@@ -90,7 +91,7 @@ protected:
     AIOData m_IOData;
 };
 
-class CAnalogOutput {
+class ORVIX_API CAnalogOutput {
 public:
     CAnalogOutput() = default;
     CAnalogOutput(const CAnalogOutput&) = delete;

@@ -4,6 +4,7 @@
 
 #include "DB/AxisData.h"
 #include "MotionFunction/AxisStatus.h"
+#include "MotionFunction/OrvixExport.h"
 
 // Vendor-neutral interface of one motion axis. The host, the coordinate systems, the axis manager
 // and the windows drive every axis through this class; ACSAxis, APSAxis and GTSAxis implement it,
@@ -13,7 +14,7 @@
 //
 // The data members are private: AxisBase reads and writes them under its state lock, so no
 // back-end touches the status without it.
-class OrvAxis {
+class ORVIX_API OrvAxis {
 public:
     OrvAxis() = default;
     OrvAxis(const OrvAxis&) = delete;

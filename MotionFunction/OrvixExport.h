@@ -1,0 +1,15 @@
+#pragma once
+
+// What the Orvix library exports: the facade and the interfaces the host drives through it. The
+// library builds with hidden visibility, so everything else (the configuration store, the axis
+// base, the back-ends) stays inside. ORVIX_BUILDING_LIBRARY is set while the library's own parts
+// compile.
+#if defined(_WIN32)
+#if defined(ORVIX_BUILDING_LIBRARY)
+#define ORVIX_API __declspec(dllexport)
+#else
+#define ORVIX_API __declspec(dllimport)
+#endif
+#else
+#define ORVIX_API __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,393 @@
+// orvix-demo: a host of the Orvix library on the simulated cards and controllers.
+//
+// It lays out the sample configuration of examples/config/ as the working directory's
+// "D:/Config/db/", installs the simulated hardware, starts the library, lists what it built,
+// homes and moves one axis of each vendor, switches an output and reads it back, runs a
+// coordinated line, prints the status of every axis and shuts the library down. Each step is
+// printed as it runs; the exit code is 0 only when every step did what it should.
+//
+//   orvix-demo [folder of the sample SQL files]
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock/Clock.h"
+#include "platform/clog/LogStream.h"
+#include "platform/gts/GtsSimControl.h"
+#include "source/OrvMotion.h"
+#if ORVIX_DEMO_WITH_ACS
+#include "platform/acs/AcsSimControl.h"
+#endif
+#if ORVIX_DEMO_WITH_APS
+#include "platform/aps/ApsSimControl.h"
+#endif
+
+#if defined(__GNUC__)
+#define ORVIX_DEMO_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define ORVIX_DEMO_PRINTF(fmt, args)
+#endif
+
+namespace {
+
+constexpr int kGTS = 0;
+constexpr int kAPS = 2;
+constexpr int kACS = 3;
+
+int g_nFailures = 0;
+
+// One line: the prefix, then the formatted text; flushed, so a person sees each step as it runs.
+void PrintLine(const char* szPrefix, const char* szFormat, va_list args) {
+    std::fputs(szPrefix, stdout);
+    std::vprintf(szFormat, args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void Say(const char* szFormat, ...) ORVIX_DEMO_PRINTF(1, 2);
+
+void Say(const char* szFormat, ...) {
+    va_list args;
+    va_start(args, szFormat);
+    PrintLine("", szFormat, args);
+    va_end(args);
+}
+
+// Prints one checked result; a failed check makes the exit code 1.
+bool Check(bool bOk, const char* szFormat, ...) ORVIX_DEMO_PRINTF(2, 3);
+
+bool Check(bool bOk, const char* szFormat, ...) {
+    va_list args;
+    va_start(args, szFormat);
+    PrintLine(bOk ? "  ok   " : "  FAIL ", szFormat, args);
+    va_end(args);
+    if (!bOk) ++g_nFailures;
+    return bOk;
+}
+
+void Heading(const char* szText) {
+    Say("\n== %s", szText);
+}
+
+const char* VendorName(int nCardType) {
+    switch (nCardType) {
+        case kGTS:
+            return "GTS";
+        case kAPS:
+            return "APS";
+        case kACS:
+            return "ACS";
+        default:
+            return "other";
+    }
+}
+
+// The vendors whose back-end this build of the library holds.
+bool VendorBuilt(int nCardType) {
+    switch (nCardType) {
+        case kGTS:
+            return true;
+        case kAPS:
+            return ORVIX_DEMO_WITH_APS != 0;
+        case kACS:
+            return ORVIX_DEMO_WITH_ACS != 0;
+        default:
+            return false;
+    }
+}
+
+// The records whose class this build of the library does not have yet, as its start-up names
+// them ("No ACS Digital Input In This Build: <name>").
+std::vector<std::string> MissingClasses(const orv::clog::CaptureSink& log) {
+    std::vector<std::string> vMissing;
+    for (const std::string& strText : log.texts()) {
+        if (strText.find(" In This Build: ") != std::string::npos) vMissing.push_back(strText);
+    }
+    return vMissing;
+}
+
+bool RunSql(const std::string& strPath, const std::string& strSql) {
+    sqlite3* pDb = nullptr;
+    bool bOk = sqlite3_open(strPath.c_str(), &pDb) == SQLITE_OK;
+    char* szError = nullptr;
+    if (bOk && sqlite3_exec(pDb, strSql.c_str(), nullptr, nullptr, &szError) != SQLITE_OK) {
+        Say("  sqlite: %s", szError != nullptr ? szError : "unknown error");
+        bOk = false;
+    }
+    sqlite3_free(szError);
+    sqlite3_close(pDb);
+    return bOk;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return in ? text.str() : std::string();
+}
+
+// The three databases from the sample SQL, the vendors this build lacks left out.
+bool LayOutConfiguration(const std::filesystem::path& configDir) {
+    Heading("Configuration");
+    std::filesystem::create_directories("D:/Config/db");
+    bool bOk = true;
+    for (const char* szName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
+        const std::string strDb = std::string("D:/Config/db/") + szName + ".db";
+        std::filesystem::remove(strDb);
+        const std::string strSql = ReadText(configDir / (std::string(szName) + ".sql"));
+        bOk &= Check(!strSql.empty() && RunSql(strDb, strSql), "%s built from %s.sql", strDb.c_str(), szName);
+    }
+    std::string strLeaveOut;
+    for (int nType : {kAPS, kACS}) {
+        if (VendorBuilt(nType)) continue;
+        Say("  the %s back-end is not in this build: its rows are left out", VendorName(nType));
+        const std::string strWhere = " WHERE CardType = " + std::to_string(nType) + ";";
+        bOk &= RunSql("D:/Config/db/AxisConfiguration.db", "DELETE FROM ServoAxes" + strWhere +
+                                                               "DELETE FROM StepperAxes" + strWhere +
+                                                               "DELETE FROM ForcerAxes" + strWhere);
+        bOk &= RunSql("D:/Config/db/IOConfiguration.db",
+                      "DELETE FROM DigitIO" + strWhere + "DELETE FROM AnaIO" + strWhere);
+        bOk &= RunSql("D:/Config/db/CrdConfiguration.db", "DELETE FROM Coord" + strWhere);
+    }
+    if (VendorBuilt(kACS)) {
+        Say("  ACS_Bond left out: the ACS axis class drives servo and stepper axes, not forcers");
+        bOk &= RunSql("D:/Config/db/AxisConfiguration.db", "DELETE FROM ForcerAxes WHERE CardType = 3;");
+    }
+    // GTS_Z homes through its card's home search: request on output 9, done on input 6.
+    bOk &= Check(RunSql("D:/Config/db/AxisConfiguration.db",
+                        "UPDATE ServoAxes SET HomingProcId = 1 WHERE Name = 'GTS_Z';"),
+                 "GTS_Z set to home through the card's home search");
+    return bOk;
+}
+
+void InstallHardware() {
+    Heading("Simulated hardware");
+    for (int nCard : {0, 1}) {
+        orv::gtssim::installCard(nCard);
+        std::ofstream("GTSCard" + std::to_string(nCard) + ".cfg") << "axis 1-8\n";
+        Say("  GTS card %d installed, GTSCard%d.cfg written", nCard, nCard);
+    }
+    // The outside home search of card 1: done 200 ms after the falling edge of the request,
+    // cleared by the next request.
+    orv::gtssim::whenOutputSet(1, 9, false, 6, true, 200);
+    orv::gtssim::whenOutputSet(1, 9, true, 6, false, 0);
+#if ORVIX_DEMO_WITH_APS
+    // Board 0 owns axes 0..7, board 1 axes 8..15; the EtherCAT IO mapping file is there.
+    orv::apssim::installBoard(0, 0, 8);
+    orv::apssim::installBoard(1, 8, 8);
+    orv::apssim::setFilePresent(
+        "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
+    Say("  APS cards 0 and 1 installed, with the EtherCAT IO mapping file");
+#endif
+#if ORVIX_DEMO_WITH_ACS
+    orv::acssim::installController(0, "127.0.0.1", 7010);
+    orv::acssim::installController(1, "127.0.0.1", 7011);
+    // The homing program of ACS_X (axis 0) in its HomingBuffer 1: a search of 300 ms.
+    orv::acssim::HomingProgram program;
+    program.axis = 0;
+    program.velocity = -5000.0;
+    program.durationMs = 300;
+    orv::acssim::loadHomingProgram(0, 1, program);
+    Say("  ACS controllers 0 (127.0.0.1:7010) and 1 (127.0.0.1:7011) installed, homing program in buffer 1");
+#endif
+}
+
+std::string Vendor(OrvAxis* pAxis) {
+    const AxisData* pRecord = pAxis->GetAxisData();
+    return pRecord != nullptr ? VendorName(pRecord->CardType) : "?";
+}
+
+void ListObjects(OrvMotion& motion) {
+    Heading("What the library built");
+    for (ICard* pCard : motion.getCardObject()) Say("  card    %d", pCard->GetCardNo());
+    for (OrvAxis* pAxis : motion.getAxesObject())
+        Say("  axis    %-12s %s", pAxis->GetName().c_str(), Vendor(pAxis).c_str());
+    auto points = [](const char* szKind, const auto& vPoints) {
+        for (auto* pPoint : vPoints) Say("  %-7s %s", szKind, pPoint->GetIOData().Name.c_str());
+    };
+    points("DI", motion.getDi());
+    points("DO", motion.getDo());
+    points("DI x n", motion.getDiS());
+    points("DO x n", motion.getDoS());
+    points("AI", motion.getAi());
+    points("AO", motion.getAo());
+    for (ICoord* pCoord : motion.getCoordObject())
+        Say("  coord   %s, %d axes", pCoord->GetCoordData().CoordName.c_str(), pCoord->GetAxisNum());
+}
+
+// Polls until the axis stands and has arrived, for at most dTimeoutMs.
+bool WaitArrived(OrvAxis* pAxis, double dTimeoutMs) {
+    const int64_t nEnd = orv::clock().nowMs() + static_cast<int64_t>(dTimeoutMs);
+    while (orv::clock().nowMs() < nEnd) {
+        if (!pAxis->IsMoving() && pAxis->IsArrival()) return true;
+        orv::clock().sleepMs(10);
+    }
+    return false;
+}
+
+void HomeAndMove(OrvMotion& motion, const char* szAxis, double dTarget) {
+    Say("  -- %s", szAxis);
+    OrvAxis* pAxis = motion.getSingleAxis(szAxis);
+    if (!Check(pAxis != nullptr, "%s found by name", szAxis)) return;
+    int nRet = pAxis->ServoOn();
+    Check(nRet == 0, "ServoOn gave %d", nRet);
+    nRet = pAxis->GoHome(10000.0);
+    Check(nRet == 0 && pAxis->IsHomed(), "GoHome gave %d, homed: %s", nRet, pAxis->IsHomed() ? "yes" : "no");
+    nRet = pAxis->MoveAbsR(dTarget, 0.5, 10000.0);
+    const bool bArrived = nRet == 0 && WaitArrived(pAxis, 10000.0);
+    double dPos = 0.0;
+    pAxis->GetEncPos(dPos);
+    Check(bArrived, "MoveAbsR to %g at half speed gave %d, now at %g", dTarget, nRet, dPos);
+}
+
+// The APS homing procedures are not in the library yet, and a point-to-point move needs a homed
+// axis: the APS axis jogs instead, which needs no homing.
+void JogWithoutHoming(OrvMotion& motion, const char* szAxis, double dVel) {
+    Say("  -- %s (its vendor's homing is not in this build yet: a jog instead)", szAxis);
+    OrvAxis* pAxis = motion.getSingleAxis(szAxis);
+    if (!Check(pAxis != nullptr, "%s found by name", szAxis)) return;
+    int nRet = pAxis->ServoOn();
+    Check(nRet == 0, "ServoOn gave %d", nRet);
+    double dStart = 0.0, dEnd = 0.0;
+    pAxis->GetEncPos(dStart);
+    nRet = pAxis->SetMoveMode(1);
+    if (nRet == 0) nRet = pAxis->Jog(dVel);
+    orv::clock().sleepMs(200);
+    const int nStop = pAxis->Stop(0);
+    WaitArrived(pAxis, 2000.0);
+    pAxis->GetEncPos(dEnd);
+    const int nMode = pAxis->SetMoveMode(0);
+    Check(nRet == 0 && nStop == 0 && nMode == 0 && dEnd > dStart,
+          "jog at %g for 200 ms gave %d, stop %d: from %g to %g", dVel, nRet, nStop, dStart, dEnd);
+}
+
+void SwitchOutput(OrvMotion& motion, const char* szName) {
+    CDigitOutput* pOut = motion.getSingleDo(szName);
+    if (!Check(pOut != nullptr, "output %s found by name", szName)) return;
+    for (bool bLevel : {true, false}) {
+        bool bRead = !bLevel;
+        const int nSet = pOut->SetDOBit(bLevel);
+        const int nGet = pOut->GetDOBit(bRead);
+        Check(nSet == 0 && nGet == 0 && bRead == bLevel, "%s switched %s, read back %s", szName,
+              bLevel ? "on" : "off", bRead ? "on" : "off");
+    }
+}
+
+void CoordinatedLine(OrvMotion& motion, const char* szCoord, double dX, double dY) {
+    ICoord* pCoord = motion.getSingleCoord(szCoord);
+    if (!Check(pCoord != nullptr, "coordinate system %s found by name", szCoord)) return;
+    OrvAxis* pX = pCoord->GetAxis(0);
+    OrvAxis* pY = pCoord->GetAxis(1);
+    if (!Check(pX != nullptr && pY != nullptr, "its axes: %s and %s", pX ? pX->GetName().c_str() : "-",
+               pY ? pY->GetName().c_str() : "-"))
+        return;
+    int nRet = pCoord->SetToCrdMode();
+    if (nRet == 0) nRet = pCoord->CrdClear();
+    if (nRet == 0) nRet = pCoord->LnXYG0(dX, dY, 0.3);
+    if (nRet == 0) nRet = pCoord->CrdStart();
+    Check(nRet == 0, "line to (%g, %g) queued and started: %d", dX, dY, nRet);
+    const int64_t nEnd = orv::clock().nowMs() + 10000;
+    while (pCoord->IsCrdMoving() && orv::clock().nowMs() < nEnd) orv::clock().sleepMs(10);
+    Check(!pCoord->IsCrdMoving(), "line finished");
+    nRet = pCoord->SetToPTPMode();
+    double dPosX = 0.0, dPosY = 0.0;
+    pX->GetEncPos(dPosX);
+    pY->GetEncPos(dPosY);
+    Check(nRet == 0 && std::fabs(dPosX - dX) <= 1.0 && std::fabs(dPosY - dY) <= 1.0,
+          "back in point-to-point mode (%d); %s at %g, %s at %g", nRet, pX->GetName().c_str(), dPosX,
+          pY->GetName().c_str(), dPosY);
+}
+
+void PrintStatus(OrvMotion& motion) {
+    Heading("Status of every axis");
+    Say("  %-12s %-4s %-6s %-6s %-6s %-6s %-6s %s", "axis", "", "ready", "servo", "homed", "moving", "alarm",
+        "position");
+    for (OrvAxis* pAxis : motion.getAxesObject()) {
+        AxisStatus status;
+        double dPos = 0.0;
+        const int nStatus = pAxis->GetAxisStatus(status);
+        const int nPos = pAxis->GetEncPos(dPos);
+        auto yes = [](bool b) { return b ? "yes" : "no"; };
+        // A forcer axis has no position feedback: its read is refused, which is no fault.
+        char szPos[64];
+        if (nPos == 0) {
+            std::snprintf(szPos, sizeof szPos, "%g", dPos);
+        } else {
+            std::snprintf(szPos, sizeof szPos, "- (code %d)", nPos);
+        }
+        Say("  %-12s %-4s %-6s %-6s %-6s %-6s %-6s %s", pAxis->GetName().c_str(), Vendor(pAxis).c_str(),
+            yes(status.Ready), yes(status.ServoOn), yes(status.Homed), yes(status.Moving), yes(status.Alarm),
+            szPos);
+        if (nStatus != 0) Check(false, "%s: status read gave %d", pAxis->GetName().c_str(), nStatus);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path configDir = argc > 1 ? argv[1] : ORVIX_DEMO_CONFIG_DIR;
+    // The library echoes each of its log lines to standard output; the log library's own copy is
+    // kept here, not printed again.
+    orv::clog::CaptureSink log;
+    orv::clog::setSink(&log);
+
+    Say("Orvix demo: the sample machine on the simulators, in %s", std::filesystem::current_path().c_str());
+    if (!LayOutConfiguration(configDir)) {
+        Say("\nThe configuration could not be laid out from %s.", configDir.c_str());
+        return 1;
+    }
+    InstallHardware();
+
+    {
+        OrvMotion motion;
+        Heading("Start-up (the library's own log lines)");
+        const bool bInit = motion.Init();
+        const std::vector<std::string> vMissing = MissingClasses(log);
+        if (bInit || vMissing.empty()) {
+            Check(bInit, "Init returned %s", bInit ? "true" : "false");
+        } else {
+            // Not a fault of the start-up: these records wait for their back-end's classes.
+            Say("  note Init returned false for %zu record(s) whose classes this build does not have yet",
+                vMissing.size());
+        }
+        ListObjects(motion);
+
+        Heading("Homing and a move, one axis of each vendor");
+        HomeAndMove(motion, "GTS_Z", 50000.0);
+        if (VendorBuilt(kAPS))
+            JogWithoutHoming(motion, "APS_X", 20000.0);  // the APS jog takes counts/s: 20 mm/s
+        if (VendorBuilt(kACS)) HomeAndMove(motion, "ACS_X", 100.0);
+
+        Heading("An output switched and read back");
+        SwitchOutput(motion, "绿灯");
+
+        Heading("A coordinated line");
+        CoordinatedLine(motion, "点胶XY", 200000.0, 100000.0);
+
+        PrintStatus(motion);
+        Heading("Shutdown");
+    }
+    bool bClosed = !orv::gtssim::isOpen(0) && !orv::gtssim::isOpen(1);
+#if ORVIX_DEMO_WITH_ACS
+    bClosed = bClosed && orv::acssim::openConnections(0) == 0 && orv::acssim::openConnections(1) == 0;
+#endif
+    Check(bClosed, "every card and controller closed");
+    orv::clog::setSink(nullptr);
+
+    if (g_nFailures == 0) {
+        Say("\nDemo finished: every step did what it should.");
+        return 0;
+    }
+    Say("\nDemo finished with %d failed step(s).", g_nFailures);
+    return 1;
+}

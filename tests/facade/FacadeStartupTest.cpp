@@ -1,0 +1,298 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/facade/FacadeFixture.h"
+
+namespace facadetest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// GTS card 0 with a servo, a stepper and a forcer axis; card 1 with a second servo axis.
+Config GtsMachine() {
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 0, 0}, {2, "GZ", kGTS, 1, 0}};
+    config.vStepper = {{101, "GValve", kGTS, 0, 2}};
+    config.vForcer = {{201, "GPress", kGTS, 0, 3}};
+    return config;
+}
+
+std::vector<std::string> Names(const std::vector<OrvAxis*>& vAxes) {
+    std::vector<std::string> vNames;
+    for (OrvAxis* pAxis : vAxes) vNames.push_back(pAxis->GetName());
+    return vNames;
+}
+
+std::vector<int> CardNumbers(const std::vector<ICard*>& vCards) {
+    std::vector<int> vNumbers;
+    for (ICard* pCard : vCards) vNumbers.push_back(pCard->GetCardNo());
+    return vNumbers;
+}
+
+TEST_F(FacadeTest, AFullStartUpWritesEveryLineInOrderAtLevelThree) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+
+    OrvMotion motion;
+    EXPECT_TRUE(motion.Init());
+
+    EXPECT_THAT(LogTexts(), ElementsAre("ErrorId(0) Successfully Read the DataBase",  //
+                                        "ErrorId(0) Find GTS Cards: 2",               //
+                                        "ErrorId(0) Find APS Cards: 0",               //
+                                        "ErrorId(0) Find ACS Cards: 0",               //
+                                        "ErrorId(0) Open GTS Card0 Successfully",     //
+                                        "ErrorId(0) Open GTS Card1 Successfully",     //
+                                        "ErrorId(0) Finish the Card Open Process",    //
+                                        "ErrorId(0) ServoAxes Init Process is Ok",    //
+                                        "ErrorId(0) StepAxes Init Process is Ok",     //
+                                        "ErrorId(0) ForcerAxes Init Process is Ok",   //
+                                        "ErrorId(0) ALL Components Init Complete",    //
+                                        "ErrorId(0) Include AxisMananger Complete"));
+    for (const orv::clog::LogRecord& record : log.records()) {
+        EXPECT_EQ(record.level, 3);
+        EXPECT_EQ(record.function, "");
+        EXPECT_EQ(record.flag, 0);
+        EXPECT_EQ(std::filesystem::path(record.file).filename(), "OrvMotion.cpp");
+    }
+
+    // Servo axes in record order, then stepper, then forcer.
+    EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
+    EXPECT_THAT(CardNumbers(motion.getCardObject()), ElementsAre(0, 1));
+    EXPECT_NE(motion.getAxisManagerObject(), nullptr);
+}
+
+// A card left open before is closed first: on a closed card that close fails, harmlessly.
+TEST_F(FacadeTest, EachGtsCardIsClosedOpenedResetAndGivenItsOwnFileInCardOrder) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+
+    OrvMotion motion;
+    ASSERT_TRUE(motion.Init());
+
+    std::vector<std::string> vCardCalls;
+    for (const auto& entry : gtssim::journal().entries()) {
+        if (entry.function == "GT_Close" || entry.function == "GT_Open" || entry.function == "GT_Reset" ||
+            entry.function == "GT_LoadConfig")
+            vCardCalls.push_back(entry.text());
+    }
+    vCardCalls.resize(8);  // the axes' start-up resets the cards again afterwards
+    EXPECT_THAT(vCardCalls, ElementsAre("GT_Close(0) = -1", "GT_Open(0, 0, 1) = 0", "GT_Reset(0) = 0",
+                                        "GT_LoadConfig(0, \"GTSCard0.cfg\") = 0", "GT_Close(1) = -1",
+                                        "GT_Open(1, 0, 1) = 0", "GT_Reset(1) = 0",
+                                        "GT_LoadConfig(1, \"GTSCard1.cfg\") = 0"));
+}
+
+TEST_F(FacadeTest, ACardThatFailsToOpenIsLoggedLeftOutAndFailsTheStartUp) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    gtssim::installCard(1);  // no GTSCard1.cfg: loading its configuration fails
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(LogLinesWith("Card1"), ElementsAre("ErrorId(0) Fail to Open GTS Card1"));
+    EXPECT_THAT(CardNumbers(motion.getCardObject()), ElementsAre(0));
+    // The start-up goes on: every axis exists, that of the failed card too; the summary lines
+    // are written all the same.
+    EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
+    EXPECT_THAT(LogLinesWith("Init Process is Ok"), ::testing::SizeIs(3));
+}
+
+TEST_F(FacadeTest, AFailedServoInitIsLoggedWithItsCodeAndTheAxisStays) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+    // Card 1 axis 1 (GZ) cannot be switched on.
+    gtssim::faults().failAlways("GT_AxisOn", GTS_ERR_COMMAND, {1, 1});
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(LogLinesWith("Fail to Init"), ElementsAre("ErrorId(1) Fail to Init GTS Servo Axis"));
+    EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
+    EXPECT_NE(motion.getSingleAxis("GZ"), nullptr);
+}
+
+TEST_F(FacadeTest, AFailedStepperOrForcerInitFailsTheStartUpWithoutALine) {
+    for (int nAxisNo : {3, 4}) {  // GValve, then GPress, on card 0
+        SCOPED_TRACE(nAxisNo);
+        gtssim::reset();
+        log.clear();
+        WriteDatabases(GtsMachine());
+        InstallGtsCard(0);
+        InstallGtsCard(1);
+        gtssim::faults().failAlways("GT_AxisOn", GTS_ERR_COMMAND, {0, nAxisNo});
+        OrvMotion motion;
+        EXPECT_FALSE(motion.Init());
+        EXPECT_THAT(LogLinesWith("Fail"), IsEmpty());
+        EXPECT_EQ(motion.getAxesObject().size(), 4u);
+    }
+}
+
+TEST_F(FacadeTest, WithoutConfigurationFilesTheStartUpFailsWithEmptyListsAndAManager) {
+    std::filesystem::remove_all("D:");
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(
+        LogTexts(),
+        ElementsAre("ErrorId(0) Fail to Read the DataBase", "ErrorId(0) Find GTS Cards: 0",
+                    "ErrorId(0) Find APS Cards: 0", "ErrorId(0) Find ACS Cards: 0",
+                    "ErrorId(0) Finish the Card Open Process", "ErrorId(0) ServoAxes Init Process is Ok",
+                    "ErrorId(0) StepAxes Init Process is Ok", "ErrorId(0) ForcerAxes Init Process is Ok",
+                    "ErrorId(0) ALL Components Init Complete", "ErrorId(0) Include AxisMananger Complete"));
+    EXPECT_THAT(motion.getAxesObject(), IsEmpty());
+    EXPECT_THAT(motion.getCardObject(), IsEmpty());
+    EXPECT_THAT(motion.getCoordObject(), IsEmpty());
+    EXPECT_THAT(motion.getDi(), IsEmpty());
+    EXPECT_THAT(motion.getDo(), IsEmpty());
+    EXPECT_THAT(motion.getDiS(), IsEmpty());
+    EXPECT_THAT(motion.getDoS(), IsEmpty());
+    EXPECT_THAT(motion.getAi(), IsEmpty());
+    EXPECT_THAT(motion.getAo(), IsEmpty());
+    EXPECT_NE(motion.getAxisManagerObject(), nullptr);
+    EXPECT_EQ(gtssim::journal().count(), 0u);
+}
+
+// LeiSai (1) and unknown codes: nothing is created, and neither the result nor the log changes.
+TEST_F(FacadeTest, RecordsOfLeiSaiAndUnknownCardTypesCreateNothing) {
+    Config config = GtsMachine();
+    for (int nType : {kLeiSai, 7, -1}) {
+        config.vServo.push_back({300 + nType, "S" + std::to_string(nType), nType, 5, 0});
+        config.vStepper.push_back({310 + nType, "T" + std::to_string(nType), nType, 5, 0});
+        config.vForcer.push_back({320 + nType, "F" + std::to_string(nType), nType, 5, 0});
+        config.vDio.push_back({330 + nType, "D" + std::to_string(nType), nType, 0, 0, true});
+        config.vDio.push_back({340 + nType, "E" + std::to_string(nType), nType, 0, 0, false, 4});
+        config.vAio.push_back({350 + nType, "A" + std::to_string(nType), nType, 0, 0, true});
+        config.vCoord.push_back({1, "C" + std::to_string(nType), nType, 0, {"GX"}});
+    }
+    WriteDatabases(config);
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+
+    OrvMotion motion;
+    EXPECT_TRUE(motion.Init());
+    EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
+    EXPECT_THAT(motion.getDi(), IsEmpty());
+    EXPECT_THAT(motion.getDoS(), IsEmpty());
+    EXPECT_THAT(motion.getAi(), IsEmpty());
+    EXPECT_THAT(motion.getCoordObject(), IsEmpty());
+    EXPECT_EQ(motion.getSingleAxis("S1"), nullptr);
+    EXPECT_EQ(LogTexts().size(), 12u);  // the lines of the plain start-up, no more
+}
+
+TEST_F(FacadeTest, AMistypedCardIndexOpensAtMostSixtyFourCards) {
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 1000000000, 0}};
+    WriteDatabases(config);
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(LogLinesWith("GTS Cards"), ElementsAre("ErrorId(0) Find GTS Cards: 1000000001",
+                                                       "ErrorId(0) Too Many GTS Cards: 1000000001"));
+    EXPECT_EQ(gtssim::journal().count("GT_Open"), 64u);
+    EXPECT_THAT(LogLinesWith("Fail to Open GTS Card").back(), "ErrorId(0) Fail to Open GTS Card63");
+}
+
+// An ACS controller number that no axis record names has no address: a failed card, not a throw.
+TEST_F(FacadeTest, AnAcsCardNumberWithoutAnAddressIsAFailedCard) {
+    Config config;
+    config.vServo = {{1, "AX", kACS, 2, 0, "127.0.0.1", 7012}};
+    WriteDatabases(config);
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+    EXPECT_THAT(LogLinesWith("ACS Card0"), ElementsAre("ErrorId(0) Fail to Open ACS Card0"));
+    EXPECT_THAT(LogLinesWith("ACS Card1"), ElementsAre("ErrorId(0) Fail to Open ACS Card1"));
+    EXPECT_THAT(LogLinesWith("Finish the Card Open Process"), ::testing::SizeIs(1));
+}
+
+TEST_F(FacadeTest, ASecondInitIsRefusedWithOneLineAndChangesNothing) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+    OrvMotion motion;
+    ASSERT_TRUE(motion.Init());
+    const std::vector<OrvAxis*> vAxes = motion.getAxesObject();
+    AxisData* pRecord = vAxes[0]->GetAxisData();
+    log.clear();
+    gtssim::journal().clear();
+
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(LogTexts(), ElementsAre("ErrorId(0) Init Is Called More Than Once"));
+    EXPECT_EQ(gtssim::journal().count(), 0u);
+    EXPECT_EQ(motion.getAxesObject(), vAxes);
+    EXPECT_EQ(vAxes[0]->GetAxisData(), pRecord);
+    EXPECT_EQ(pRecord->Name, "GX");  // the record the axis points at is still there
+}
+
+TEST_F(FacadeTest, NamesAreLookedUpExactlyAndTheFirstOfTwoAxesOfOneNameWins) {
+    Config config = GtsMachine();
+    config.vStepper.push_back({102, "GX", kGTS, 0, 4});  // same name as the first servo axis
+    WriteDatabases(config);
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+    OrvMotion motion;
+    ASSERT_TRUE(motion.Init());
+
+    const std::vector<OrvAxis*> vAxes = motion.getAxesObject();
+    ASSERT_THAT(Names(vAxes), ElementsAre("GX", "GZ", "GValve", "GX", "GPress"));
+    EXPECT_EQ(motion.getSingleAxis("GX"), vAxes[0]);
+    EXPECT_EQ(motion.getSingleAxis("GPress"), vAxes[4]);
+    for (const char* szName : {"gx", "GX ", "G", "", "NoSuchAxis"}) {
+        SCOPED_TRACE(szName);
+        EXPECT_EQ(motion.getSingleAxis(szName), nullptr);
+        EXPECT_EQ(motion.getSingleCoord(szName), nullptr);
+        EXPECT_EQ(motion.getSingleDi(szName), nullptr);
+        EXPECT_EQ(motion.getSingleDiS(szName), nullptr);
+        EXPECT_EQ(motion.getSingleDo(szName), nullptr);
+        EXPECT_EQ(motion.getSingleDoS(szName), nullptr);
+        EXPECT_EQ(motion.getSingleAI(szName), nullptr);
+        EXPECT_EQ(motion.getSingleAo(szName), nullptr);
+    }
+}
+
+TEST_F(FacadeTest, TheAxisManagerAnswersByNameForTheFacadesAxes) {
+    WriteDatabases(GtsMachine());
+    InstallGtsCard(0);
+    InstallGtsCard(1);
+    OrvMotion motion;
+    EXPECT_EQ(motion.getAxisManagerObject(), nullptr);
+    ASSERT_TRUE(motion.Init());
+
+    IAxisManager* pManager = motion.getAxisManagerObject();
+    ASSERT_NE(pManager, nullptr);
+    AxisStatus status;
+    Response response = pManager->GetAxisStatus("GX", status);
+    EXPECT_EQ(response.Status, 0u);
+    EXPECT_TRUE(status.ServoOn);
+    EXPECT_EQ(pManager->GetAxisStatus("Unknown", status).Status, 2u);
+}
+
+TEST_F(FacadeTest, TheWindowsAreNotInThisBuild) {
+    OrvMotion motion;
+    EXPECT_FALSE(motion.ShowParaPage());
+    EXPECT_FALSE(motion.ShowAdjustPage());
+    EXPECT_FALSE(motion.ShowIOMap());
+    EXPECT_FALSE(motion.ShowCoordPage());
+    EXPECT_FALSE(motion.ShowExtIOMapPage());
+    EXPECT_FALSE(motion.ShowAxisTestPage("GX"));
+    EXPECT_EQ(motion.getAxesParaPage(), nullptr);
+    EXPECT_EQ(motion.getMapPage(), nullptr);
+    EXPECT_EQ(motion.getIOPage(), nullptr);
+    EXPECT_EQ(LogTexts().size(), 6u);
+}
+
+}  // namespace
+}  // namespace facadetest
