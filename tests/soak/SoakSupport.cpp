@@ -8,6 +8,12 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/ResultCodes.h"
 
+// The sanitizer build runs a part of the sequences: it is several times slower, and a leak or a
+// read out of bounds shows within the first thousand sequences as well.
+#ifndef ORVIX_SOAK_SCALE_DOWN
+#define ORVIX_SOAK_SCALE_DOWN 1
+#endif
+
 namespace soak {
 
 namespace {
@@ -24,7 +30,7 @@ std::vector<uint64_t> SeedsOfShard(int nShard, const SoakPlan& plan) {
         if (nShard != 0) return {};
         return {std::strtoull(szSeed, nullptr, 10)};
     }
-    const int nCount = EnvInt("ORVIX_SOAK_SEQUENCES", plan.nSequences);
+    const int nCount = EnvInt("ORVIX_SOAK_SEQUENCES", plan.nSequences / ORVIX_SOAK_SCALE_DOWN);
     std::vector<uint64_t> seeds;
     // Seeds of shard s: s * 1000000 + i, so a seed names its shard and its place.
     for (int i = 0; i < nCount; ++i)

@@ -21,8 +21,9 @@
 // fails, so the sequence can be replayed and turned into a plain test.
 namespace soak {
 
-// Sequences per shard and steps per sequence; ORVIX_SOAK_SEQUENCES overrides the first for a longer
-// local run, ORVIX_SOAK_SEED runs that one seed alone (the replay of a reported failure).
+// Sequences per shard (a quarter in the sanitizer build) and steps per sequence. ORVIX_SOAK_SEQUENCES
+// overrides the first for a longer local run; ORVIX_SOAK_SEED runs that one seed alone (the replay
+// of a reported failure).
 struct SoakPlan {
     int nSequences = 0;
     int nSteps = 0;
