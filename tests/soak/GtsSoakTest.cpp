@@ -1,8 +1,5 @@
-#include <cmath>
 #include <fstream>
 #include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 namespace {
 
 namespace gtssim = orv::gtssim;
+using soak::Num;
 using soak::Random;
 
 constexpr int kCard = 0;
@@ -53,12 +51,6 @@ bool IsGtsCode(int nCode) {
 bool IsGtsRead(const orv::sim::JournalEntry& entry) {
     const std::string& strFunction = entry.function;
     return strFunction.rfind("GT_Get", 0) == 0 || strFunction == "GT_CrdStatus";
-}
-
-std::string Num(double dValue) {
-    std::ostringstream out;
-    out << dValue;
-    return out.str();
 }
 
 // One sequence's card and objects, fresh for each seed so a seed replays alone.

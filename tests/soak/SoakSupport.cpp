@@ -47,6 +47,12 @@ double Random::Value(double dLow, double dHigh) {
     return Real(dLow, dHigh);
 }
 
+std::string Num(double dValue) {
+    std::ostringstream out;
+    out << dValue;
+    return out.str();
+}
+
 void StepLog::Note(const std::string& strText) {
     if (m_steps.empty()) m_steps.emplace_back();
     m_steps.back() += strText;
@@ -141,12 +147,6 @@ bool IsRefusalCode(int nCode) {
 }
 
 namespace {
-
-std::string Num(double dValue) {
-    std::ostringstream out;
-    out << dValue;
-    return out.str();
-}
 
 std::string Flag(bool bValue) {
     return bValue ? "true" : "false";

@@ -49,6 +49,9 @@ private:
     std::mt19937_64 m_engine;
 };
 
+// A value as the step log writes it ("0.25", "nan", "1e+300").
+std::string Num(double dValue);
+
 // The steps of one sequence as text, printed with the seed when an invariant fails.
 class StepLog {
 public:
