@@ -16,6 +16,8 @@
 #include "DB/CIOConfiguration.h"
 #include "MotionFunction/ACS/ACSAxis.h"
 #include "MotionFunction/ACS/ACSCard.h"
+#include "MotionFunction/ACS/ACSCoord.h"
+#include "MotionFunction/ACS/ACSIO.h"
 #include "MotionFunction/APS/APSAxis.h"
 #include "MotionFunction/APS/APSCard.h"
 #include "MotionFunction/AxisManager.h"
@@ -111,14 +113,13 @@ const VendorKit kAcsKit{
     [](ICard* pCard) -> void* { return static_cast<ACSCard*>(pCard)->GetHandle(); },
     false,
     []() -> OrvAxis* { return new ACSAxis(); },
-    // Not yet in this build: the ACS IO points and coordinate system.
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    [](void* handle) -> CDigitInput* { return new CACSDigitInput(handle); },
+    [](void* handle) -> CDigitInputS* { return new CACSDigitInputS(handle); },
+    [](void* handle) -> CDigitOutput* { return new CACSDigitOutput(handle); },
+    [](void* handle) -> CDigitOutputS* { return new CACSDigitOutputS(handle); },
+    [](void* handle) -> CAnalogInput* { return new CACSAnalogInput(handle); },
+    [](void* handle) -> CAnalogOutput* { return new CACSAnalogOutput(handle); },
+    []() -> ICoord* { return new ACSCoord(); },
 };
 
 // Card opening order and card list order.

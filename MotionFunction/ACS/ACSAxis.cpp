@@ -7,6 +7,8 @@
 #include "MotionFunction/LogLine.h"
 #include "platform/acs/acsc.h"
 #include "platform/clock/Clock.h"
+#include "platform/comm/NumberText.h"
+#include "platform/comm/SerialPort.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ constexpr int kHomeProcBuffer = 1;
 constexpr const char* kHomeFlag = "home_ok_flag";
 constexpr const char* kTorqueVariable = "RMSM";
 constexpr const char* kWrongType = "ACSAxis Type is Wrong %s";
+
+// The drive's serial line: queues of 1 KiB each way; reads return at once; a write may take 50 ms
+// per byte plus 2 s before it gives up.
+constexpr uint32_t kSerialQueueBytes = 1024;
+constexpr orv::comm::SerialTimeouts kSerialTimeouts{0xFFFFFFFF, 0, 0, 50, 2000};
 
 constexpr double kVelocityPerSecond = 1000.0;  // the controller reads velocities per ms
 constexpr double kAccelerationPerSecond = 1e6;
@@ -127,6 +134,10 @@ ACSAxis::~ACSAxis() {
     if (!result.bBound) return;
     Logged(result.nStop, "Axis Exit Fail to Stop %s", __LINE__);
     Logged(result.nServoOff, "Axis Exit Fail to Servo Off %s", __LINE__);
+    if (m_UdpSocket != orv::comm::InvalidSocket) {
+        CloseUdpSocket();
+        ORVIX_LOG_LINE(3, 0, "Close the Ethernet Communitcation");
+    }
 }
 
 int ACSAxis::Init(AxisData* record, void* handle) {
@@ -323,26 +334,104 @@ int ACSAxis::StopBuffer(int buffer) {
                   "ACSAxis Fail to Stop the Buffer %s", __LINE__);
 }
 
-// ---- Text channels (not built yet) ---------------------------------------------------------------
+// ---- Text channels -----------------------------------------------------------------------------
 
 int ACSAxis::OpenSerial(std::string, int) {
-    return ErrGeneric;
+    if (int nRet = GuardBound()) return nRet;
+    orv::comm::SerialPort port;
+    if (!port.open(Record()->SerialPort))
+        return Logged(ErrSerialOpen, "ACSAxis Fail to Open the Serial %s", __LINE__);
+    port.close();
+    return 0;
 }
 
-int ACSAxis::WriteSerialValueF(std::string, double) {
-    return ErrGeneric;
+int ACSAxis::WriteComm(orv::comm::SerialPort& port, const std::string& strText) {
+    orv::comm::SerialSettings settings;
+    if (!port.getState(settings)) return ErrSerialGetState;
+    // A negative rate from the record becomes one that no port takes, so SetCommState refuses it.
+    settings.baudRate = static_cast<uint32_t>(Record()->BaudRate);
+    settings.byteSize = 8;
+    settings.parity = orv::comm::Parity::None;
+    settings.stopBits = orv::comm::StopBits::One;
+    if (!port.setupQueues(kSerialQueueBytes, kSerialQueueBytes)) return ErrSerialSetup;
+    if (!port.setState(settings)) return ErrSerialSetState;
+    if (!port.setTimeouts(kSerialTimeouts)) return ErrSerialTimeouts;
+    if (!port.purge(orv::comm::PurgeAll)) return ErrSerialPurge;
+    size_t nSent = 0;
+    // A write cut short by its time-out leaves the drive with half a command: a failure.
+    if (!port.write(strText, nSent) || nSent != strText.size()) return ErrSerialWrite;
+    return 0;
 }
 
-int ACSAxis::SendUdpValueI(std::string, int) {
-    return ErrGeneric;
+int ACSAxis::WriteSerialValueF(std::string name, double value) {
+    if (int nRet = GuardBound()) return nRet;
+    orv::comm::SerialPort port;
+    if (!port.open(Record()->SerialPort)) return ErrSerialPortOpen;
+    const int nRet = WriteComm(port, name + "=" + orv::comm::fixedText(value) + ";");
+    const bool bClosed = port.close();
+    if (nRet == 0) {
+        qCDebug(lcOrvixAcs) << "CloseHandle:" << bClosed;
+        qCDebug(lcOrvixAcs) << "Close Comm:" << (bClosed ? 0 : ErrGeneric);
+    }
+    return nRet;
 }
 
-int ACSAxis::SendUdpValueF(std::string, float) {
-    return ErrGeneric;
+int ACSAxis::InitUdpSocket() {
+    namespace comm = orv::comm;
+    if (!comm::netStartup()) return ErrWinsockStartup;
+    const comm::Socket socket = comm::udpSocket();
+    if (socket == comm::InvalidSocket) {
+        comm::netCleanup();
+        return ErrUdpSocketCreate;
+    }
+    comm::Ipv4Address local;  // a local text that does not convert binds the any-address
+    comm::parseIpv4(Record()->IPLocal, local);
+    if (!comm::bindUdp(socket, local)) {
+        comm::closeSocket(socket);
+        comm::netCleanup();
+        return ErrUdpBind;
+    }
+    comm::Ipv4Endpoint driver;
+    // A port outside 1..65535 is refused here as well: htons would send to another port.
+    if (!comm::makeEndpoint(Record()->IPDriver, Record()->RemotePort, driver)) {
+        comm::closeSocket(socket);
+        comm::netCleanup();
+        return ErrUdpAddress;
+    }
+    m_UdpSocket = socket;
+    m_DriverAddress = driver;
+    return 0;
 }
 
-int ACSAxis::SendUdpText(std::string) {
-    return ErrGeneric;
+void ACSAxis::CloseUdpSocket() {
+    orv::comm::closeSocket(m_UdpSocket);
+    orv::comm::netCleanup();
+    m_UdpSocket = orv::comm::InvalidSocket;
+}
+
+int ACSAxis::SendUdpData(const std::string& strText) {
+    if (int nRet = GuardBound()) return nRet;
+    if (m_UdpSocket == orv::comm::InvalidSocket) {
+        if (int nRet = InitUdpSocket()) return nRet;
+    }
+    if (orv::comm::sendTo(m_UdpSocket, m_DriverAddress, strText) != static_cast<long>(strText.size())) {
+        CloseUdpSocket();
+        return ErrUdpSend;
+    }
+    orv::clock().sleepMs(1);
+    return 0;
+}
+
+int ACSAxis::SendUdpValueI(std::string name, int value) {
+    return SendUdpData(name + "=" + std::to_string(value) + ";");
+}
+
+int ACSAxis::SendUdpValueF(std::string name, float value) {
+    return SendUdpData(name + "=" + orv::comm::fixedText(value) + ";");
+}
+
+int ACSAxis::SendUdpText(std::string text) {
+    return SendUdpData(text);
 }
 
 // ---- Stopping and the target profile ------------------------------------------------------------

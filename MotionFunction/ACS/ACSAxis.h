@@ -4,6 +4,11 @@
 #include <string>
 
 #include "MotionFunction/AxisBase.h"
+#include "platform/comm/UdpSocket.h"
+
+namespace orv::comm {
+class SerialPort;
+}
 
 // One axis of an ACS motion controller, driven through the connection handle of its ACSCard and
 // the axis number AxisIndexInCard (both taken by Init). Homing runs the controller program in the
@@ -17,10 +22,17 @@
 // A failed library call returns the library's last error, or 1 when that is 0; the failures of
 // the set-up, enabling, limit, position and buffer operations are logged at level 1 with the
 // axis name. Before Init no library call is made: operations with a code return 1, queries false.
+//
+// Text channels: "name=value;" straight to the drive, over the record's SerialPort at BaudRate
+// (8N1; each write opens, configures, writes and closes the port) or as UDP datagrams from IPLocal
+// to IPDriver:RemotePort (one socket, set up on the first send and again after a failed one).
+// Numbers are written in "%f" form whatever the process's locale. Calls on one axis come from one
+// thread at a time.
 class ACSAxis : public AxisBase {
 public:
     ACSAxis() = default;
-    // Stop(1), then ServoOff, each failure logged; silent on an axis that was never initialised.
+    // Stop(1), then ServoOff, each failure logged, then the UDP socket closed; silent on an axis
+    // that was never initialised.
     ~ACSAxis() override;
 
     int Init(AxisData* record, void* handle) override;
@@ -45,7 +57,8 @@ public:
     int GetIntegerBufferParameter(int buffer, std::string name, int& value) override;
     int RunBuffer(int buffer) override;
     int StopBuffer(int buffer) override;
-    // The serial and UDP text channels are not built yet: 1.
+    // Both arguments are ignored: the record names the port. Opens it and closes it again (the
+    // axis keeps no handle, so every later write finds the port free).
     int OpenSerial(std::string port, int baudRate) override;
     int WriteSerialValueF(std::string name, double value) override;
     int SendUdpValueI(std::string name, int value) override;
@@ -82,6 +95,12 @@ public:
     int GetAxisNo() override;
     int HomeProc6() override;
     int HomeProc7() override;
+
+    // The connection handle that Init took (null before).
+    void* Handle() const { return m_pHandle; }
+    // A position in user units as the controller's whole counts, with the origin: 1 before Init,
+    // for a scale of 0 or not finite, a value not finite or counts beyond 32 bits.
+    int PositionToCounts(double dPos, double& dCounts) const { return PositionCounts(dPos, true, dCounts); }
 
     // Replaces the record by one of the same AxisType and dynamic type; the axis number stays the
     // one Init took. 14 and a log line otherwise, the old record kept.
@@ -126,6 +145,16 @@ private:
     // Homing buffer run of HomeProc6 and HomeProc7: buffer 1, HomeDone on success.
     int RunHomeProcBuffer();
 
+    // The serial write's steps after the open, each with its own code; the caller closes.
+    int WriteComm(orv::comm::SerialPort& port, const std::string& strText);
+    // The UDP channel: set-up (a failure leaves the socket closed, so the next call tries again),
+    // one datagram (a failure closes the socket), close.
+    int InitUdpSocket();
+    int SendUdpData(const std::string& strText);
+    void CloseUdpSocket();
+
     void* m_pHandle = nullptr;
     int m_nAxisNo = -1;
+    orv::comm::Socket m_UdpSocket = orv::comm::InvalidSocket;
+    orv::comm::Ipv4Endpoint m_DriverAddress;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/acs/AcsSimModel.h"
+#include "platform/acs/AcsSimServe.h"
 #include "platform/acs/acsc.h"
 
 namespace {
@@ -15,59 +16,8 @@ using namespace orv::acssim::detail;
 using orv::sim::formatArg;
 using orv::sim::MotionResult;
 
-thread_local int32_t t_lastError = 0;
-
-// Every failure goes through here: the thread's last error, and the library's failure value.
-int32_t fail(int64_t code) {
-    t_lastError = static_cast<int32_t>(code);
-    return 0;
-}
-
-constexpr int32_t kOk = 1;
-
-std::string handleArg(const void* handle) {
-    return formatArg(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle)));
-}
-
-std::string outArg(const void* p) {
-    return p == nullptr ? "null" : "&";
-}
-
-int32_t motionFailure(MotionResult r) {
-    switch (r) {
-        case MotionResult::Ok:
-            return kOk;
-        case MotionResult::Disabled:
-            return fail(ACSC_CTRL_MOTOR_DISABLED);
-        case MotionResult::Moving:
-            return fail(ACSC_CTRL_MOVING);
-        case MotionResult::BadProfile:
-            break;
-    }
-    return fail(ACSC_CTRL_BAD_PROFILE);
-}
-
 bool validRegister(double v) {
     return std::isfinite(v) && v >= 0.0;
-}
-
-// One call on an open connection: the controller is the fault plans' unit; a handle that names
-// no open connection fails with ACSC_ERR_INVALID_HANDLE.
-template <typename Body>
-int32_t serve(const char* name, const void* handle, std::vector<int64_t> keys, std::vector<std::string> args,
-              Body&& body) {
-    Simulator& s = simulator();
-    std::optional<int> unit = controllerOfHandle(handle);
-    return orv::sim::serveCall<int32_t>(
-        s.core, name, unit ? std::optional<int64_t>(*unit) : std::nullopt, keys, std::move(args),
-        [&](int64_t now, std::vector<std::string>& a) -> int32_t {
-            std::optional<int> id = controllerOfHandle(handle);
-            Controller* c = id ? findController(*id) : nullptr;
-            if (c == nullptr) return fail(ACSC_ERR_INVALID_HANDLE);
-            advance(*c, now);
-            return body(*c, now, a);
-        },
-        fail);
 }
 
 template <typename Body>
@@ -240,7 +190,7 @@ int32_t acsc_CloseComm(AcscHandle handle) {
 }
 
 int32_t acsc_GetLastError(void) {
-    return t_lastError;
+    return lastError();
 }
 
 // --- registers and positions ------------------------------------------------------------------

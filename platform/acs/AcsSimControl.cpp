@@ -222,4 +222,63 @@ void setPositions(int controller, int axis, double referencePos, double feedback
     });
 }
 
+namespace {
+
+bool validPort(int port, int count) {
+    return port >= 0 && port < count;
+}
+
+}  // namespace
+
+void setInputPort(int controller, int port, uint32_t value) {
+    withController(controller, 0, [&](Controller& c, int64_t) {
+        if (validPort(port, kIoPortCount)) c.inputs[port] = value;
+        return 0;
+    });
+}
+
+void setOutputPort(int controller, int port, uint32_t value) {
+    withController(controller, 0, [&](Controller& c, int64_t) {
+        if (validPort(port, kIoPortCount)) c.outputs[port] = value;
+        return 0;
+    });
+}
+
+std::optional<uint32_t> outputPort(int controller, int port) {
+    return withController(controller, std::optional<uint32_t>(), [&](Controller& c, int64_t) {
+        return validPort(port, kIoPortCount) ? std::optional<uint32_t>(c.outputs[port]) : std::nullopt;
+    });
+}
+
+void setAnalogInput(int controller, int port, int32_t value) {
+    withController(controller, 0, [&](Controller& c, int64_t) {
+        if (validPort(port, kAnalogPortCount)) c.analogInputs[port] = value;
+        return 0;
+    });
+}
+
+void setAnalogOutput(int controller, int port, int32_t value) {
+    withController(controller, 0, [&](Controller& c, int64_t) {
+        if (validPort(port, kAnalogPortCount)) c.analogOutputs[port] = value;
+        return 0;
+    });
+}
+
+std::optional<int32_t> analogOutput(int controller, int port) {
+    return withController(controller, std::optional<int32_t>(), [&](Controller& c, int64_t) {
+        return validPort(port, kAnalogPortCount) ? std::optional<int32_t>(c.analogOutputs[port])
+                                                 : std::nullopt;
+    });
+}
+
+std::vector<std::vector<int>> groups(int controller) {
+    return withController(controller, std::vector<std::vector<int>>(),
+                          [](Controller& c, int64_t) { return c.groups; });
+}
+
+int pendingMotions(int controller) {
+    return withController(controller, 0,
+                          [](Controller& c, int64_t) { return static_cast<int>(c.pending.size()); });
+}
+
 }  // namespace orv::acssim

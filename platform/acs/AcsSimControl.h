@@ -38,14 +38,35 @@
 //   goes on) and succeeds on a buffer at rest.
 // - Variables, global (buffer -1) or local to a buffer, integer or real, scalar or array; values
 //   stay between runs. Global real "RMSM" is an array with one element per axis.
+// - Groups: acsc_Group forms a group of existing axes, none of them already grouped
+//   (ACSC_CTRL_AXIS_GROUPED), no axis twice; acsc_Split and acsc_ExtToPointM need a list that is
+//   exactly one formed group, in any order (ACSC_CTRL_NOT_A_GROUP). An axis list is read up to its
+//   -1, at most kAxisListLimit entries (ACSC_CTRL_BAD_VALUE beyond, and for an empty list).
+// - acsc_ExtToPointM takes flags ACSC_MULTI_* only; it needs every axis enabled and at rest with
+//   no motion planned (ACSC_CTRL_MOTION_PENDING), points that are finite, and a velocity (the
+//   given one with ACSC_MULTI_VELOCITY, else the first axis's register) and the first axis's
+//   acceleration and deceleration above 0. With ACSC_MULTI_WAIT the move waits for acsc_Go on
+//   one of its axes, also after its group was split; otherwise it runs at once. It runs as a
+//   straight line (each axis's share of the path profile), rest to rest: the end velocity is
+//   checked (finite, >= 0) and journaled, not modelled. acsc_HaltM halts each axis of a line by
+//   its share of the path deceleration, others at their own, and drops their planned motions;
+//   acsc_Go with no motion waiting gives ACSC_CTRL_NO_MOTION.
+// - IO: ports 0..kIoPortCount-1 of 32 bits, inputs set by the test, outputs kept as written;
+//   analog channels 0..kAnalogPortCount-1 hold whole numbers (acsc_SetAnalogOutputNT truncates
+//   toward zero; a value not finite or beyond 32 bits is ACSC_CTRL_BAD_VALUE). A port or channel
+//   outside the range gives ACSC_CTRL_BAD_PORT, a bit outside 0..31 or an output bit value other
+//   than 0 and 1 ACSC_CTRL_BAD_VALUE.
 //
 // Fault plans (faults()) see the controller number as the unit (calls with a handle that names no
-// open connection have none) and these keys: the axis (axis calls), the buffer (buffer and
-// variable calls). A planned failure sets the thread's last error to the plan's code (0 is a
-// failure without a code), returns 0 and changes nothing.
+// open connection have none) and these keys: the axis (axis calls; every axis of the list for the
+// list calls), the buffer (buffer and variable calls), the port (IO calls). A planned failure sets the
+// thread's last error to the plan's code (0 is a failure without a code), returns 0 and changes nothing.
 namespace orv::acssim {
 
 constexpr int kBufferCount = 16;
+constexpr int kIoPortCount = 8;      // digital input and output ports of 32 bits each
+constexpr int kAnalogPortCount = 8;  // analog input and output channels
+constexpr int kAxisListLimit = 64;   // entries read from an axis list before its -1
 
 // Register values of an axis after installation.
 constexpr double kDefaultVelocity = 10000.0;  // counts/s
@@ -130,5 +151,17 @@ void setFeedbackLag(int controller, int axis, double timeConstantMs);
 // hand); positions are refused while the axis moves.
 void setEnabled(int controller, int axis, bool on);
 void setPositions(int controller, int axis, double referencePos, double feedbackPos);
+
+// IO as the controller holds it; nothing happens, and nullopt is read, for a port outside the range.
+void setInputPort(int controller, int port, uint32_t value);
+void setOutputPort(int controller, int port, uint32_t value);
+std::optional<uint32_t> outputPort(int controller, int port);
+void setAnalogInput(int controller, int port, int32_t value);
+void setAnalogOutput(int controller, int port, int32_t value);
+std::optional<int32_t> analogOutput(int controller, int port);
+
+// The formed groups, each sorted, in the order they were formed; planned motions still waiting.
+std::vector<std::vector<int>> groups(int controller);
+int pendingMotions(int controller);
 
 }  // namespace orv::acssim

@@ -138,6 +138,41 @@ void advance(Controller& c, int64_t now) {
     }
 }
 
+std::vector<int>* groupOf(Controller& c, const std::vector<int>& axes) {
+    std::vector<int> sorted = axes;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::vector<int>& g : c.groups) {
+        if (g == sorted) return &g;
+    }
+    return nullptr;
+}
+
+int32_t startLine(Controller& c, const PendingLine& line, int64_t now) {
+    std::vector<double> from(line.axes.size());
+    double len2 = 0.0;
+    for (size_t k = 0; k < line.axes.size(); ++k) {
+        Axis& a = c.axes[static_cast<size_t>(line.axes[k])];
+        if (!a.motion.isEnabled()) return ACSC_CTRL_MOTOR_DISABLED;
+        if (a.motion.isMoving(now)) return ACSC_CTRL_MOVING;
+        from[k] = a.motion.command(now).pos;
+        len2 += (line.targets[k] - from[k]) * (line.targets[k] - from[k]);
+    }
+    const double len = std::sqrt(len2);
+    if (len == 0.0) return 0;
+    const Axis& first = c.axes[static_cast<size_t>(line.axes[0])];
+    const orv::sim::TrapezoidProfile path{line.velocity, first.acceleration, first.deceleration};
+    for (size_t k = 0; k < line.axes.size(); ++k) {
+        const double share = std::fabs(line.targets[k] - from[k]) / len;
+        if (share == 0.0) continue;
+        Axis& a = c.axes[static_cast<size_t>(line.axes[k])];
+        a.motion.moveTo(now, line.targets[k], {path.vel * share, path.acc * share, path.dec * share});
+        a.kind = Axis::Motion::Line;
+        a.target = line.targets[k];
+        a.lineDec = path.dec * share;
+    }
+    return 0;
+}
+
 std::optional<int> controllerOfHandle(const void* handle) {
     Simulator& s = simulator();
     std::lock_guard<std::mutex> lock(s.handleMutex);

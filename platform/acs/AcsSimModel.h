@@ -40,7 +40,7 @@ struct Buffer {
 };
 
 struct Axis {
-    enum class Motion { None, Point, Jog };
+    enum class Motion { None, Point, Jog, Line };
 
     orv::sim::TrapezoidAxis motion;
     double velocity = kDefaultVelocity;
@@ -51,8 +51,16 @@ struct Axis {
     Motion kind = Motion::None;  // the last motion commanded, for a re-plan at a new velocity
     double target = 0.0;         // of the last point move
     double jogVelocity = 0.0;    // of the last jog, signed
+    double lineDec = 0.0;        // this axis's share of the path deceleration of its running line
 
     orv::sim::TrapezoidProfile profile() const { return {velocity, acceleration, deceleration}; }
+};
+
+// A multi-axis point move planned with the wait flag: it runs when acsc_Go names one of its axes.
+struct PendingLine {
+    std::vector<int> axes;
+    std::vector<double> targets;  // counts, one per axis
+    double velocity = 0.0;        // path velocity, counts/s
 };
 
 struct Controller {
@@ -63,6 +71,12 @@ struct Controller {
     std::vector<Axis> axes;
     Buffer buffers[kBufferCount];
     VariableMap globals;
+    uint32_t inputs[kIoPortCount] = {};
+    uint32_t outputs[kIoPortCount] = {};
+    int32_t analogInputs[kAnalogPortCount] = {};
+    int32_t analogOutputs[kAnalogPortCount] = {};
+    std::vector<std::vector<int>> groups;  // each sorted; an axis is in one group at most
+    std::vector<PendingLine> pending;
 };
 
 struct Simulator {
@@ -96,6 +110,13 @@ double feedbackReading(const Axis& a, int64_t now);
 void advance(Controller& c, int64_t now);
 // Starts the program of a buffer (which has one and is at rest).
 void startProgram(Controller& c, Buffer& b, int64_t now);
+
+// Groups: the group that holds exactly the axes of `axes` (any order), or null.
+std::vector<int>* groupOf(Controller& c, const std::vector<int>& axes);
+// Starts a line on its axes at `now`: every axis runs a trapezoid scaled by its share of the path,
+// so that all of them start and end together on a straight line. The path acceleration and
+// deceleration are the first axis's registers.
+int32_t startLine(Controller& c, const PendingLine& line, int64_t now);
 
 // The controller that an open handle names; handleMutex is taken inside.
 std::optional<int> controllerOfHandle(const void* handle);

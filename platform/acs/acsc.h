@@ -32,6 +32,12 @@ constexpr int32_t ACSC_MOTOR_ENABLED = 0x00000001;
 constexpr int32_t ACSC_MOTOR_MOVING = 0x00000020;
 constexpr int32_t ACSC_AXIS_ENABLED = 0x00000001;
 
+// acsc_ExtToPointM flags: plan the move and wait for acsc_Go; move at the given velocity; end at
+// the given end velocity.
+constexpr int32_t ACSC_MULTI_WAIT = 0x00000001;
+constexpr int32_t ACSC_MULTI_VELOCITY = 0x00000004;
+constexpr int32_t ACSC_MULTI_END_VELOCITY = 0x00000008;
+
 // Every index argument of the variable calls -1: the variable is a scalar, read or written whole.
 constexpr int32_t ACSC_NO_INDEX = -1;
 
@@ -42,12 +48,17 @@ constexpr int32_t ACSC_CTRL_BAD_PROFILE = 2022;  // a move with a velocity, acce
 constexpr int32_t ACSC_CTRL_MOVING = 2023;       // refused while the axis moves (reference position)
 constexpr int32_t ACSC_CTRL_BAD_VALUE = 2016;    // a value out of range: negative or not finite
 constexpr int32_t ACSC_CTRL_BAD_AXIS = 2017;     // no such axis on the controller
+constexpr int32_t ACSC_CTRL_BAD_PORT = 2018;     // no such IO port or analog channel
 constexpr int32_t ACSC_CTRL_BUFFER_RUNNING = 2031;  // the buffer's program is running already
 constexpr int32_t ACSC_CTRL_BUFFER_EMPTY = 2032;    // no program in the buffer
 constexpr int32_t ACSC_CTRL_BAD_BUFFER = 2033;      // no such buffer
 constexpr int32_t ACSC_CTRL_NO_VARIABLE = 2041;     // no variable of that name (in that buffer)
 constexpr int32_t ACSC_CTRL_BAD_INDEX = 2042;       // indices out of range, or an array read as a scalar
 constexpr int32_t ACSC_CTRL_BAD_TYPE = 2043;        // a real variable read or written as an integer
+constexpr int32_t ACSC_CTRL_AXIS_GROUPED = 2051;    // acsc_Group: an axis of the list is in a group
+constexpr int32_t ACSC_CTRL_NOT_A_GROUP = 2052;     // the list is not exactly one formed group
+constexpr int32_t ACSC_CTRL_NO_MOTION = 2053;       // acsc_Go: no planned motion waits for the axis
+constexpr int32_t ACSC_CTRL_MOTION_PENDING = 2054;  // a planned motion already waits for the axis
 constexpr int32_t ACSC_ERR_CONNECT = 3100;          // no controller answers at the address and port
 constexpr int32_t ACSC_ERR_INVALID_HANDLE = 3101;   // null, closed or unknown handle
 constexpr int32_t ACSC_ERR_NULL_ARGUMENT = 3102;    // an out-argument or name that is null
@@ -105,5 +116,30 @@ int32_t acsc_ReadReal(AcscHandle handle, int32_t buffer, const char* variable, i
                       int32_t from2, int32_t to2, double* values, AcscWait* wait);
 int32_t acsc_WriteReal(AcscHandle handle, int32_t buffer, const char* variable, int32_t from1, int32_t to1,
                        int32_t from2, int32_t to2, double* values, AcscWait* wait);
+
+// Axis lists: int arrays ended by -1. A group moves its axes together; an axis is in one group
+// at most, and acsc_Split dissolves exactly one formed group (its axes in any order).
+int32_t acsc_Group(AcscHandle handle, int32_t* axes, AcscWait* wait);
+int32_t acsc_Split(AcscHandle handle, int32_t* axes, AcscWait* wait);
+// Halts every axis of the list at its deceleration; a planned motion of theirs is dropped.
+int32_t acsc_HaltM(AcscHandle handle, int32_t* axes, AcscWait* wait);
+int32_t acsc_FaultClearM(AcscHandle handle, int32_t* axes, AcscWait* wait);
+// Starts the planned motion that waits for `axis`.
+int32_t acsc_Go(AcscHandle handle, int32_t axis, AcscWait* wait);
+// A point move of a formed group along the straight line to `points` (counts, one per axis of the
+// list, in its order). Flags from ACSC_MULTI_*; velocities in counts per second.
+int32_t acsc_ExtToPointM(AcscHandle handle, int32_t flags, int32_t* axes, double* points, double velocity,
+                         double endVelocity, AcscWait* wait);
+
+// Digital IO: ports of 32 bits, bits 0..31.
+int32_t acsc_GetInput(AcscHandle handle, int32_t port, int32_t bit, int32_t* value, AcscWait* wait);
+int32_t acsc_GetInputPort(AcscHandle handle, int32_t port, int32_t* value, AcscWait* wait);
+int32_t acsc_SetOutput(AcscHandle handle, int32_t port, int32_t bit, int32_t value, AcscWait* wait);
+int32_t acsc_GetOutputPort(AcscHandle handle, int32_t port, int32_t* value, AcscWait* wait);
+int32_t acsc_SetOutputPort(AcscHandle handle, int32_t port, int32_t value, AcscWait* wait);
+// Analog channels, in the controller's raw units.
+int32_t acsc_GetAnalogInput(AcscHandle handle, int32_t port, int32_t* value, AcscWait* wait);
+int32_t acsc_GetAnalogOutput(AcscHandle handle, int32_t port, int32_t* value, AcscWait* wait);
+int32_t acsc_SetAnalogOutputNT(AcscHandle handle, int32_t port, double value, AcscWait* wait);
 
 }  // extern "C"

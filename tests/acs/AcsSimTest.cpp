@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/acs/AcsSimControl.h"
@@ -280,6 +284,154 @@ TEST_F(AcsSimTest, VariablesHaveScopesTypesAndIndexRanges) {
         EXPECT_EQ(acsc_GetLastError(), c.code);
         EXPECT_EQ(dValue, -3.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An axis list as the library takes it, ended by -1.
+struct AxisList {
+    std::vector<int32_t> axes;
+    AxisList(std::initializer_list<int32_t> a) : axes(a) { axes.push_back(-1); }
+    int32_t* data() { return axes.data(); }
+};
+
+TEST_F(AcsSimTest, GroupsAreDisjointAndASplitDissolvesExactlyOneFormedGroup) {
+    EXPECT_NE(acsc_Group(handle, AxisList{0, 1}.data(), nullptr), 0);
+    EXPECT_EQ(acsc_Group(handle, AxisList{1, 2}.data(), nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_AXIS_GROUPED);
+    EXPECT_EQ(acsc_Group(handle, AxisList{0, 1}.data(), nullptr), 0);  // the same group again
+    EXPECT_NE(acsc_Group(handle, AxisList{3, 2}.data(), nullptr), 0);
+    EXPECT_EQ(acssim::groups(0), (std::vector<std::vector<int>>{{0, 1}, {2, 3}}));
+
+    struct Case {
+        const char* edge;
+        AxisList list;
+        int32_t code;
+    };
+    Case refused[] = {
+        {"part of a group", {0}, ACSC_CTRL_NOT_A_GROUP},
+        {"two groups at once", {0, 1, 2, 3}, ACSC_CTRL_NOT_A_GROUP},
+        {"empty list", {}, ACSC_CTRL_BAD_VALUE},
+        {"an axis twice", {0, 1, 1}, ACSC_CTRL_BAD_VALUE},
+        {"no such axis", {0, 9}, ACSC_CTRL_BAD_AXIS},
+    };
+    for (Case& c : refused) {
+        SCOPED_TRACE(c.edge);
+        EXPECT_EQ(acsc_Split(handle, c.list.data(), nullptr), 0);
+        EXPECT_EQ(acsc_GetLastError(), c.code);
+    }
+    EXPECT_NE(acsc_Split(handle, AxisList{1, 0}.data(), nullptr), 0);  // any order
+    EXPECT_EQ(acsc_Split(handle, AxisList{0, 1}.data(), nullptr), 0);  // gone already
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_NOT_A_GROUP);
+    EXPECT_EQ(acssim::groups(0), (std::vector<std::vector<int>>{{2, 3}}));
+}
+
+TEST_F(AcsSimTest, APlannedLineWaitsForGoAndRunsStraightToItsPoints) {
+    PrepareAxis(0);
+    PrepareAxis(1);
+    double points[] = {3000.0, -4000.0};
+    constexpr int32_t kPlanned = ACSC_MULTI_WAIT | ACSC_MULTI_VELOCITY | ACSC_MULTI_END_VELOCITY;
+    EXPECT_EQ(acsc_ExtToPointM(handle, kPlanned, AxisList{0, 1}.data(), points, 1000.0, 0.0, nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_NOT_A_GROUP);
+    ASSERT_NE(acsc_Group(handle, AxisList{0, 1}.data(), nullptr), 0);
+    EXPECT_EQ(acsc_ExtToPointM(handle, kPlanned, AxisList{0, 1}.data(), points, -1.0, 0.0, nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_BAD_VALUE);
+    ASSERT_NE(acsc_ExtToPointM(handle, kPlanned, AxisList{0, 1}.data(), points, 1000.0, 0.0, nullptr), 0);
+    EXPECT_EQ(acsc_ExtToPointM(handle, kPlanned, AxisList{0, 1}.data(), points, 1000.0, 0.0, nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_MOTION_PENDING);
+    EXPECT_EQ(acsc_Go(handle, 2, nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_NO_MOTION);
+
+    // The planned move belongs to its axes: it waits on after the group is dissolved.
+    ASSERT_NE(acsc_Split(handle, AxisList{0, 1}.data(), nullptr), 0);
+    orv::clock().sleepMs(500);
+    EXPECT_FALSE(acssim::axisState(0, 0).moving);
+    EXPECT_EQ(acssim::pendingMotions(0), 1);
+
+    ASSERT_NE(acsc_Go(handle, 1, nullptr), 0);  // any axis of the move starts it
+    EXPECT_EQ(acssim::pendingMotions(0), 0);
+    orv::clock().sleepMs(2000);
+    const acssim::AxisState x = acssim::axisState(0, 0), y = acssim::axisState(0, 1);
+    ASSERT_TRUE(x.moving && y.moving);
+    // On the line, at the path velocity (the two states are read at two clock readings).
+    EXPECT_NEAR(x.referencePos / y.referencePos, -0.75, 1e-3);
+    EXPECT_NEAR(std::hypot(x.referenceVel, y.referenceVel), 1000.0, 1e-6);
+    orv::clock().sleepMs(5000);
+    EXPECT_FALSE(acssim::axisState(0, 0).moving);
+    EXPECT_EQ(acssim::axisState(0, 0).referencePos, 3000.0);
+    EXPECT_EQ(acssim::axisState(0, 1).referencePos, -4000.0);
+}
+
+TEST_F(AcsSimTest, HaltMStopsALineOnItsPathAndDropsWhatWaits) {
+    PrepareAxis(0);
+    PrepareAxis(1);
+    ASSERT_NE(acsc_Group(handle, AxisList{0, 1}.data(), nullptr), 0);
+    double points[] = {3000.0, 4000.0};
+    // Without the wait flag the line runs at once, at the first axis's velocity register.
+    ASSERT_NE(acsc_ExtToPointM(handle, 0, AxisList{0, 1}.data(), points, 0.0, 0.0, nullptr), 0);
+    orv::clock().sleepMs(2000);
+    ASSERT_NE(acsc_HaltM(handle, AxisList{1, 0}.data(), nullptr), 0);
+    orv::clock().sleepMs(1000);
+    const acssim::AxisState x = acssim::axisState(0, 0), y = acssim::axisState(0, 1);
+    EXPECT_FALSE(x.moving || y.moving);
+    EXPECT_LT(y.referencePos, 4000.0);
+    EXPECT_NEAR(x.referencePos / y.referencePos, 0.75, 1e-9);
+
+    ASSERT_NE(acsc_ExtToPointM(handle, ACSC_MULTI_WAIT, AxisList{0, 1}.data(), points, 0.0, 0.0, nullptr), 0);
+    ASSERT_NE(acsc_HaltM(handle, AxisList{0}.data(), nullptr), 0);
+    EXPECT_EQ(acssim::pendingMotions(0), 0);
+    acssim::setEnabled(0, 1, false);
+    EXPECT_EQ(acsc_ExtToPointM(handle, ACSC_MULTI_WAIT, AxisList{0, 1}.data(), points, 0.0, 0.0, nullptr), 0);
+    EXPECT_EQ(acsc_GetLastError(), ACSC_CTRL_MOTOR_DISABLED);
+}
+
+TEST_F(AcsSimTest, IoPortsKeepTheirBitsAndAnalogChannelsWholeNumbers) {
+    ASSERT_NE(acsc_SetOutputPort(handle, 2, 0x80000003, nullptr), 0);
+    ASSERT_NE(acsc_SetOutput(handle, 2, 5, 1, nullptr), 0);
+    ASSERT_NE(acsc_SetOutput(handle, 2, 0, 0, nullptr), 0);
+    int32_t nValue = 0;
+    ASSERT_NE(acsc_GetOutputPort(handle, 2, &nValue, nullptr), 0);
+    EXPECT_EQ(static_cast<uint32_t>(nValue), 0x80000022u);
+
+    acssim::setInputPort(0, 1, 0x10);
+    ASSERT_NE(acsc_GetInput(handle, 1, 4, &nValue, nullptr), 0);
+    EXPECT_EQ(nValue, 1);
+    ASSERT_NE(acsc_GetInputPort(handle, 1, &nValue, nullptr), 0);
+    EXPECT_EQ(nValue, 0x10);
+
+    ASSERT_NE(acsc_SetAnalogOutputNT(handle, 3, -12.9, nullptr), 0);
+    ASSERT_NE(acsc_GetAnalogOutput(handle, 3, &nValue, nullptr), 0);
+    EXPECT_EQ(nValue, -12);
+    acssim::setAnalogInput(0, 0, 40000);
+    ASSERT_NE(acsc_GetAnalogInput(handle, 0, &nValue, nullptr), 0);
+    EXPECT_EQ(nValue, 40000);
+
+    nValue = 7;
+    const std::vector<std::tuple<const char*, std::function<int32_t()>, int32_t>> refused = {
+        {"port beyond the last",
+         [&] { return acsc_GetInputPort(handle, acssim::kIoPortCount, &nValue, nullptr); },
+         ACSC_CTRL_BAD_PORT},
+        {"negative port", [&] { return acsc_SetOutputPort(handle, -1, 0, nullptr); }, ACSC_CTRL_BAD_PORT},
+        {"bit 32", [&] { return acsc_GetInput(handle, 0, 32, &nValue, nullptr); }, ACSC_CTRL_BAD_VALUE},
+        {"bit value 2", [&] { return acsc_SetOutput(handle, 0, 1, 2, nullptr); }, ACSC_CTRL_BAD_VALUE},
+        {"analog not finite", [&] { return acsc_SetAnalogOutputNT(handle, 0, NAN, nullptr); },
+         ACSC_CTRL_BAD_VALUE},
+        {"analog beyond 32 bits", [&] { return acsc_SetAnalogOutputNT(handle, 0, 3e9, nullptr); },
+         ACSC_CTRL_BAD_VALUE},
+        {"analog channel",
+         [&] { return acsc_GetAnalogInput(handle, acssim::kAnalogPortCount, &nValue, nullptr); },
+         ACSC_CTRL_BAD_PORT},
+    };
+    for (const auto& [edge, call, code] : refused) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(call(), 0);
+        EXPECT_EQ(acsc_GetLastError(), code);
+    }
+    EXPECT_EQ(nValue, 7);
+    EXPECT_EQ(acssim::outputPort(0, 0), 0u);
+    EXPECT_EQ(acssim::analogOutput(0, 0), 0);
 }
 
 }  // namespace
