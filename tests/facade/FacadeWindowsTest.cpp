@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -69,8 +70,11 @@ protected:
     void TearDown() override {
         motion.reset();
         // The facade never deletes its windows; the test does, so that each test starts bare.
-        for (QWidget* pWindow : QApplication::topLevelWidgets()) {
-            if (pWindow->parentWidget() == nullptr) delete pWindow;
+        // Guarded: deleting one window may delete others of the list (Qt's own popups among them).
+        std::vector<QPointer<QWidget>> vWindows;
+        for (QWidget* pWindow : QApplication::topLevelWidgets()) vWindows.emplace_back(pWindow);
+        for (const QPointer<QWidget>& pWindow : vWindows) {
+            if (pWindow && pWindow->parentWidget() == nullptr) delete pWindow.data();
         }
     }
 
