@@ -20,6 +20,8 @@
 #include "MotionFunction/ACS/ACSIO.h"
 #include "MotionFunction/APS/APSAxis.h"
 #include "MotionFunction/APS/APSCard.h"
+#include "MotionFunction/APS/APSCoord.h"
+#include "MotionFunction/APS/APSIO.h"
 #include "MotionFunction/AxisManager.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "MotionFunction/GTS/GTSCard.h"
@@ -35,7 +37,9 @@
 #include "source/FacadeHooks.h"
 
 // Every line of the start-up is written at level 3, failures included.
-#define FACADE_LOG(code, ...) ORVIX_LOG_LINE(3, (code), __VA_ARGS__)
+// Lines name the facade's source as the library's sources name it, not the build's file path.
+constexpr const char* kLogSource = "source/OrvMotion.cpp";
+#define FACADE_LOG(code, ...) ::orv::WriteLogLine(3, kLogSource, __LINE__, (code), __VA_ARGS__)
 
 namespace {
 
@@ -49,8 +53,7 @@ constexpr int kMaxCardsPerVendor = 64;
 
 std::atomic<orv::facade::ReleaseHook> g_releaseHook{nullptr};
 
-// What the facade creates of one vendor. A null entry is a class that this build does not have
-// yet: its records create nothing and fail the start-up with a line that names them.
+// What the facade creates of one vendor.
 struct VendorKit {
     int nCardType;
     const char* szName;  // as the log lines name the vendor
@@ -94,14 +97,13 @@ const VendorKit kApsKit{
     [](ICard*) -> void* { return nullptr; },
     true,
     []() -> OrvAxis* { return new APSAxis(); },
-    // Not yet in this build: the APS IO points and coordinate system.
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    [](void*) -> CDigitInput* { return new CAPSDigitInput(); },
+    [](void*) -> CDigitInputS* { return new CAPSDigitInputS(); },
+    [](void*) -> CDigitOutput* { return new CAPSDigitOutput(); },
+    [](void*) -> CDigitOutputS* { return new CAPSDigitOutputS(); },
+    [](void*) -> CAnalogInput* { return new CAPSAnalogInput(); },
+    [](void*) -> CAnalogOutput* { return new CAPSAnalogOutput(); },
+    []() -> ICoord* { return new APSCoord(); },
 };
 
 const VendorKit kAcsKit{
@@ -224,7 +226,6 @@ struct FacadeState {
     void CreateCoord(const CoordData& record);
     void* HandleFor(const VendorKit& kit, int nCardIndex) const;
     // A record of a vendor whose class this build lacks: nothing is created, start-up fails.
-    void Missing(const VendorKit& kit, const char* szKind, const std::string& strName);
 };
 
 // The windows outlive the objects: no task, tick or click of theirs may reach one once it is gone.
@@ -277,11 +278,6 @@ void* FacadeState::HandleFor(const VendorKit& kit, int nCardIndex) const {
     return it != mpACSHandles.end() ? it->second : nullptr;
 }
 
-void FacadeState::Missing(const VendorKit& kit, const char* szKind, const std::string& strName) {
-    FACADE_LOG(0, "No %s %s In This Build: %s", kit.szName, szKind, strName.c_str());
-    bResult = false;
-}
-
 void FacadeState::OpenCards(const VendorKit& kit, int nCount, const std::map<int, ACSFeature>& mpFeatures) {
     for (int n = 0; n < nCount; ++n) {
         ACSFeature feature;
@@ -294,10 +290,6 @@ void FacadeState::OpenCards(const VendorKit& kit, int nCount, const std::map<int
                 continue;
             }
             feature = it->second;
-        }
-        if (kit.newCard == nullptr) {
-            Missing(kit, "Card", std::to_string(n));
-            continue;
         }
         std::unique_ptr<ICard> pCard(kit.newCard(n, feature));
         if (pCard->Open()) {
@@ -317,10 +309,6 @@ void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
     for (Record& record : vRecords) {
         const VendorKit* pKit = KitOf(record.CardType);
         if (pKit == nullptr) continue;
-        if (pKit->newAxis == nullptr) {
-            Missing(*pKit, "Axis", record.Name);
-            continue;
-        }
         std::unique_ptr<OrvAxis> pAxis(pKit->newAxis());
         int nRet = pAxis->Init(&record, HandleFor(*pKit, record.CardIndex));
         if (nRet != 0) {
@@ -334,13 +322,9 @@ void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
 
 namespace {
 
-// Creates the object of one IO kind with its record, or reports the class missing.
-template <class T, class Record, class Missing>
-T* NewPoint(T* (*newPoint)(void*), void* handle, const Record& record, Missing&& missing) {
-    if (newPoint == nullptr) {
-        missing();
-        return nullptr;
-    }
+// Creates the object of one IO kind with its record.
+template <class T, class Record>
+T* NewPoint(T* (*newPoint)(void*), void* handle, const Record& record) {
     T* pPoint = newPoint(handle);
     pPoint->SetIOData(record);
     return pPoint;
@@ -348,7 +332,6 @@ T* NewPoint(T* (*newPoint)(void*), void* handle, const Record& record, Missing&&
 
 template <class T>
 void Keep(std::vector<T*>& list, std::map<std::string, T*>& map, const std::string& strName, T* pObject) {
-    if (pObject == nullptr) return;
     list.push_back(pObject);
     AddByName(map, strName, pObject);
 }
@@ -362,19 +345,15 @@ void FacadeState::CreateDigitIO(const DIOData& record) {
     const bool bGroup = record.IOLength > 1;
     if (record.DIOrDO) {
         if (bGroup) {
-            auto missing = [&] { Missing(*pKit, "Multi-bit Input", record.Name); };
-            Keep(vDIS, mpDIS, record.Name, NewPoint(pKit->newDIS, handle, record, missing));
+            Keep(vDIS, mpDIS, record.Name, NewPoint(pKit->newDIS, handle, record));
         } else {
-            auto missing = [&] { Missing(*pKit, "Digital Input", record.Name); };
-            Keep(vDI, mpDI, record.Name, NewPoint(pKit->newDI, handle, record, missing));
+            Keep(vDI, mpDI, record.Name, NewPoint(pKit->newDI, handle, record));
         }
     } else {
         if (bGroup) {
-            auto missing = [&] { Missing(*pKit, "Multi-bit Output", record.Name); };
-            Keep(vDOS, mpDOS, record.Name, NewPoint(pKit->newDOS, handle, record, missing));
+            Keep(vDOS, mpDOS, record.Name, NewPoint(pKit->newDOS, handle, record));
         } else {
-            auto missing = [&] { Missing(*pKit, "Digital Output", record.Name); };
-            Keep(vDO, mpDO, record.Name, NewPoint(pKit->newDO, handle, record, missing));
+            Keep(vDO, mpDO, record.Name, NewPoint(pKit->newDO, handle, record));
         }
     }
 }
@@ -384,21 +363,15 @@ void FacadeState::CreateAnalogIO(const AIOData& record) {
     if (pKit == nullptr) return;
     void* handle = HandleFor(*pKit, record.CardIndex);
     if (record.AIOrAO) {
-        auto missing = [&] { Missing(*pKit, "Analog Input", record.Name); };
-        Keep(vAI, mpAI, record.Name, NewPoint(pKit->newAI, handle, record, missing));
+        Keep(vAI, mpAI, record.Name, NewPoint(pKit->newAI, handle, record));
     } else {
-        auto missing = [&] { Missing(*pKit, "Analog Output", record.Name); };
-        Keep(vAO, mpAO, record.Name, NewPoint(pKit->newAO, handle, record, missing));
+        Keep(vAO, mpAO, record.Name, NewPoint(pKit->newAO, handle, record));
     }
 }
 
 void FacadeState::CreateCoord(const CoordData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
     if (pKit == nullptr) return;
-    if (pKit->newCoord == nullptr) {
-        Missing(*pKit, "Coordinate System", record.CoordName);
-        return;
-    }
     std::unique_ptr<ICoord> pCoord(pKit->newCoord());
     pCoord->SetCoordData(record);
     for (int k = 0; k < ICoord::kMaxAxes; ++k) {

@@ -84,8 +84,12 @@ int APSAxis::ReadAcceleration(CardRead fnRead, double& dAcc) {
 
 int APSAxis::WriteProfileParam(int32_t nParam, double dValue) {
     double dCounts = 0.0;
-    if (int nRet = CheckedToCounts(dValue, false, CountForm::Whole, dCounts)) return nRet;
+    if (int nRet = ToCardCounts(dValue, false, dCounts)) return nRet;
     return APS_set_axis_param_f(Axis(), nParam, dCounts);
+}
+
+int APSAxis::ToCardCounts(double dValue, bool bWithOrigin, double& dCounts) const {
+    return CheckedToCounts(dValue, bWithOrigin, CountForm::Whole, dCounts);
 }
 
 int32_t APSAxis::IoStatus() const {
@@ -559,25 +563,218 @@ int APSAxis::ChangeVel(double vel) {
     return WriteVelocityChange(vel);
 }
 
-// ---- Homing (the procedures come later) ---------------------------------------------------------
+// ---- Homing -------------------------------------------------------------------------------------
 
-int APSAxis::GoHome(double /*timeoutMs*/) {
-    return ErrGeneric;
+namespace {
+
+constexpr int32_t kHomeModeSearch = 0;  // HomeProc2
+constexpr int32_t kHomeModeIndex = 1;   // HomeProc6 to HomeProc9
+constexpr int32_t kHomeModeSensor = 2;  // HomeProc4
+constexpr double kHomeCurve = 0.5;
+
+}  // namespace
+
+int APSAxis::RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm ePosForm) {
+    if (int nRet = GuardRecordKind()) return nRet;
+    ControlAxisData* pControl = nullptr;
+    if (int nRet = RequireControl(pControl)) return nRet;
+    UpdateHome([](AxisHomeStatus& home) { home.HomeRunning = false; });
+    // The parameters in the card's order; the first failure leaves the earlier ones written.
+    auto run = [&]() -> int {
+        if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_MODE, nMode)) return nRet;
+        if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_DIR, pControl->HomingDir1)) return nRet;
+        if (pParam24 != nullptr) {
+            if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_EZA, *pParam24)) return nRet;
+        }
+        if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_CURVE, kHomeCurve)) return nRet;
+        if (int nRet = WriteProfileParam(APS_PRM_HOME_ACC, pControl->HomingAccel)) return nRet;
+        if (int nRet = WriteProfileParam(APS_PRM_HOME_VEL, pControl->HomingVel1)) return nRet;
+        if (int nRet = WriteProfileParam(APS_PRM_HOME_VO, pControl->HomingVel2)) return nRet;
+        if (ePosForm == HomePosForm::Counts) {
+            if (int nRet = WriteProfileParam(APS_PRM_HOME_POS, pControl->HomePosition)) return nRet;
+        } else if (ePosForm == HomePosForm::AsStored) {
+            if (int nRet = RequireFinite({pControl->HomePosition})) return nRet;
+            if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_POS_UNITS, pControl->HomePosition))
+                return nRet;
+        }
+        return APS_home_move(Axis());
+    };
+    const int nRet = run();
+    UpdateHome([&](AxisHomeStatus& home) {
+        home.HomeRunning = nRet == 0;
+        if (nRet == 0) return;
+        home.HomeDone = false;
+        home.HomeResult = nRet;
+        home.HomeFailed = true;
+    });
+    return nRet;
 }
+
 int APSAxis::HomeProc2() {
-    return ErrGeneric;
+    const int32_t nParam24 = 0;
+    return RunCardHoming(kHomeModeSearch, &nParam24, HomePosForm::Counts);
 }
+
 int APSAxis::HomeProc4() {
-    return ErrGeneric;
+    return RunCardHoming(kHomeModeSensor, nullptr, HomePosForm::None);
 }
-int APSAxis::HomeProc5() {
-    return ErrGeneric;
-}
+
 int APSAxis::HomeProc6() {
-    return ErrGeneric;
+    const int32_t nParam24 = 1;
+    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::Counts);
 }
+
 int APSAxis::HomeProc7() {
-    return ErrGeneric;
+    const int32_t nParam24 = 1;
+    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
+}
+
+int APSAxis::HomeProc8() {
+    const int32_t nParam24 = 0;
+    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
+}
+
+int APSAxis::HomeProc9() {
+    return HomeProc8();
+}
+
+int APSAxis::HomeProc5() {
+    if (int nRet = GuardBound()) return nRet;
+    // The absolute move refuses an axis that is not homed.
+    SetStatusFlag(&AxisStatus::Homed, true);
+    const int nRet = RunHomeProc5();
+    // Only the homing wait or an arrival may call the axis homed.
+    SetStatusFlag(&AxisStatus::Homed, false);
+    return nRet;
+}
+
+int APSAxis::RunHomeProc5() {
+    if (int nRet = ServoOn()) return nRet;
+    SetSoftLimitCheck(true);
+    // The way to 0.0 may lie beyond a software limit: the limits are off for the move.
+    if (int nRet = SetSoftLimitEnable(false, false)) return nRet;
+    ControlAxisData* pControl = nullptr;
+    if (int nRet = RequireControl(pControl)) return nRet;
+    int nSavedMode = 0;
+    GetMoveMode(nSavedMode);
+    SetMoveMode(0);
+    SetTargetAccDec(pControl->HomingAccel, pControl->HomingDecel);
+    SetTargetVel(pControl->HomingVel1);
+    SetStatusFlag(&AxisStatus::Homed, true);
+    const int nMove = MoveAbs(0.0, 0.0);
+    SetMoveMode(nSavedMode);
+    SetStatusFlag(&AxisStatus::Homed, false);
+    // The limits come back on whether the move started or not.
+    const int nEnable = SetSoftLimitEnable(true, true);
+    return nMove != 0 ? nMove : nEnable;
+}
+
+int APSAxis::RunHomeProc(int nProcId) {
+    switch (nProcId) {
+        case 1:
+            return HomeProc1();
+        case 2:
+            return HomeProc2();
+        case 4:
+            return HomeProc4();
+        case 5:
+            return HomeProc5();
+        case 6:
+            return HomeProc6();
+        case 7:
+            return HomeProc7();
+        case 8:
+            return HomeProc8();
+        case 9:
+            return HomeProc9();
+        default:
+            return ErrHomingProc;
+    }
+}
+
+void APSAxis::RestoreMoveProfile() {
+    const ControlAxisData* pControl = ControlRecord();
+    if (pControl == nullptr) return;
+    SetTargetAccDec(pControl->MaximumAcceleration, pControl->StopDeceleration);
+    SetTargetVel(pControl->MaximumVelocity);
+}
+
+int APSAxis::GoHome(double timeoutMs) {
+    if (int nRet = GuardBound()) return nRet;
+    const ControlAxisData* pControl = ControlRecord();
+    if (pControl != nullptr) {
+        const int nProcId = pControl->HomingProcId;
+        if (nProcId < 1 || nProcId > 9 || nProcId == 3) return ErrHomingProc;
+    }
+    if (int nRet = CheckTimeout(timeoutMs)) return nRet;
+    // Open before the start: a Stop from another thread right after it still fails the run.
+    WaitScope scope(*this, timeoutMs > 0.0);
+    // A forcer record has no homing fields.
+    const int nStart = pControl != nullptr ? RunHomeProc(pControl->HomingProcId) : ErrAxisType;
+    if (nStart != 0) {
+        UpdateHome([&](AxisHomeStatus& home) {
+            home.HomeDone = false;
+            home.HomeRunning = false;
+            home.HomeFailed = true;
+            home.HomeResult = nStart;
+        });
+        SetStatusFlag(&AxisStatus::Homed, false);
+        return nStart;
+    }
+    SetTargetValue(&TargetProfile::TargetPos, 0.0);
+    if (!(timeoutMs > 0.0)) {
+        // IsArrival completes the run when the axis stands at 0.0.
+        UpdateHome([](AxisHomeStatus& home) {
+            home.HomeDone = false;
+            home.HomeRunning = true;
+            home.HomeFailed = false;
+            home.HomeResult = 0;
+        });
+        SetStatusFlag(&AxisStatus::Homed, false);
+        RestoreMoveProfile();
+        return 0;
+    }
+    return WaitHomingEnd(timeoutMs);
+}
+
+int APSAxis::WaitHomingEnd(double dTimeoutMs) {
+    const int64_t nStartUs = orv::clock().nowUs();
+    for (;;) {
+        const int32_t nMotion = APS_motion_status(Axis());
+        const int32_t nIo = IoStatus();
+        // Read after the words: a Stop flags the wait before it reaches the card, so a word that
+        // shows the stopped search is never taken for its end.
+        if (WaitInterrupted()) return EndHomingFailed(true);
+        const bool bEnded = (nMotion & APS_MTS_HMV) == 0 && (nMotion & APS_MTS_MDN) != 0;
+        if (bEnded && (nIo & APS_MIO_ALM) != 0) return EndHomingFailed(true);
+        if (bEnded && (nIo & kDriveOnBit) != 0) {
+            UpdateHome([](AxisHomeStatus& home) {
+                home.HomeDone = true;
+                home.HomeRunning = false;
+                home.HomeFailed = false;
+                home.HomeResult = 0;
+            });
+            SetStatusFlag(&AxisStatus::Homed, true);
+            return 0;
+        }
+        const int64_t nElapsedMs = (orv::clock().nowUs() - nStartUs) / 1000;
+        if (!(dTimeoutMs > static_cast<double>(nElapsedMs))) break;
+    }
+    return EndHomingFailed(Stop(0) == 0);
+}
+
+// bStopped: the axis is known to stand (the time-out's stop succeeded, or the run was already
+// ended by a stop or the alarm), so no run goes on.
+int APSAxis::EndHomingFailed(bool bStopped) {
+    UpdateHome([&](AxisHomeStatus& home) {
+        home.HomeRunning = !bStopped;
+        home.HomeDone = false;
+        home.HomeFailed = true;
+        home.HomeResult = ErrTimeout;
+    });
+    SetStatusFlag(&AxisStatus::Homed, false);
+    RestoreMoveProfile();
+    return ErrTimeout;
 }
 
 // ---- Status -------------------------------------------------------------------------------------

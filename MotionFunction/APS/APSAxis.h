@@ -14,7 +14,10 @@
 // reads of positions, velocities and torque are repeated at once, 11 calls at most, and so is a
 // refused point-to-point command.
 //
-// Homing procedures, beyond the one that does nothing, answer 1 until they are built.
+// Homing: GoHome runs the procedure that the record's HomingProcId names (1 nothing, 5 a move to
+// 0.0 at the homing speeds, 2, 4, 6, 7, 8 and 9 the card's homing in its modes) and, with a
+// time-out above 0, waits for the card to report the end. A run that a Stop or ServoOff from
+// another thread interrupts, or that ends in alarm, fails with 15 as a time-out does.
 class APSAxis : public AxisBase {
 public:
     APSAxis() = default;
@@ -78,6 +81,16 @@ public:
     int HomeProc7() override;
     bool IsHomeSensorOn() override;
 
+    // The card homing procedures of HomingProcId 8 and 9 (mode 1, parameter 24 = 0, the home
+    // position in user units); not in the interface.
+    int HomeProc8();
+    int HomeProc9();
+
+    // A value in user units as the card takes positions and profile values: whole counts (with or
+    // without the origin), truncated toward zero, as a double. 1 before Init or for a value that is
+    // not finite; dCounts is written only on 0.
+    int ToCardCounts(double dValue, bool bWithOrigin, double& dCounts) const;
+
     // Replaces the record by one of the same AxisType (14 otherwise, 1 for null); the axis number
     // stays the one Init took.
     virtual int SetAxisData(AxisData* record);
@@ -111,6 +124,21 @@ private:
     // The relative forms: the target from the feedback, the check window around target + offset.
     int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset);
     int WriteVelocityChange(double dVel);
+
+    // How a card homing procedure passes the home position: in counts (parameter 23), as stored in
+    // the record (parameter 27), or not at all.
+    enum class HomePosForm { Counts, AsStored, None };
+    // The card homing procedures: mode into parameter 16, pParam24 (null: not written), the home
+    // parameters, then APS_home_move.
+    int RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm ePosForm);
+    int RunHomeProc(int nProcId);
+    // The body of HomeProc5 after Homed is set; Homed is cleared on every return.
+    int RunHomeProc5();
+    // The homing wait of GoHome, and its endings.
+    int WaitHomingEnd(double dTimeoutMs);
+    int EndHomingFailed(bool bStopped);
+    // The profile that homing leaves: the record's maxima.
+    void RestoreMoveProfile();
 
     int m_nAxisNo = 0;
 };

@@ -115,16 +115,6 @@ bool VendorBuilt(int nCardType) {
     }
 }
 
-// The records whose class this build of the library does not have yet, as its start-up names
-// them ("No ACS Digital Input In This Build: <name>").
-std::vector<std::string> MissingClasses(const orv::clog::CaptureSink& log) {
-    std::vector<std::string> vMissing;
-    for (const std::string& strText : log.texts()) {
-        if (strText.find(" In This Build: ") != std::string::npos) vMissing.push_back(strText);
-    }
-    return vMissing;
-}
-
 bool RunSql(const std::string& strPath, const std::string& strSql) {
     sqlite3* pDb = nullptr;
     bool bOk = sqlite3_open(strPath.c_str(), &pDb) == SQLITE_OK;
@@ -259,27 +249,6 @@ void HomeAndMove(OrvMotion& motion, const char* szAxis, double dTarget) {
     Check(bArrived, "MoveAbsR to %g at half speed gave %d, now at %g", dTarget, nRet, dPos);
 }
 
-// The APS homing procedures are not in the library yet, and a point-to-point move needs a homed
-// axis: the APS axis jogs instead, which needs no homing.
-void JogWithoutHoming(OrvMotion& motion, const char* szAxis, double dVel) {
-    Say("  -- %s (its vendor's homing is not in this build yet: a jog instead)", szAxis);
-    OrvAxis* pAxis = motion.getSingleAxis(szAxis);
-    if (!Check(pAxis != nullptr, "%s found by name", szAxis)) return;
-    int nRet = pAxis->ServoOn();
-    Check(nRet == 0, "ServoOn gave %d", nRet);
-    double dStart = 0.0, dEnd = 0.0;
-    pAxis->GetEncPos(dStart);
-    nRet = pAxis->SetMoveMode(1);
-    if (nRet == 0) nRet = pAxis->Jog(dVel);
-    orv::clock().sleepMs(200);
-    const int nStop = pAxis->Stop(0);
-    WaitArrived(pAxis, 2000.0);
-    pAxis->GetEncPos(dEnd);
-    const int nMode = pAxis->SetMoveMode(0);
-    Check(nRet == 0 && nStop == 0 && nMode == 0 && dEnd > dStart,
-          "jog at %g for 200 ms gave %d, stop %d: from %g to %g", dVel, nRet, nStop, dStart, dEnd);
-}
-
 void SwitchOutput(OrvMotion& motion, const char* szName) {
     CDigitOutput* pOut = motion.getSingleDo(szName);
     if (!Check(pOut != nullptr, "output %s found by name", szName)) return;
@@ -412,20 +381,12 @@ int main(int argc, char** argv) {
         OrvMotion motion;
         Heading("Start-up (the library's own log lines)");
         const bool bInit = motion.Init();
-        const std::vector<std::string> vMissing = MissingClasses(log);
-        if (bInit || vMissing.empty()) {
-            Check(bInit, "Init returned %s", bInit ? "true" : "false");
-        } else {
-            // Not a fault of the start-up: these records wait for their back-end's classes.
-            Say("  note Init returned false for %zu record(s) whose classes this build does not have yet",
-                vMissing.size());
-        }
+        Check(bInit, "Init returned %s", bInit ? "true" : "false");
         ListObjects(motion);
 
         Heading("Homing and a move, one axis of each vendor");
         HomeAndMove(motion, "GTS_Z", 50000.0);
-        if (VendorBuilt(kAPS))
-            JogWithoutHoming(motion, "APS_X", 20000.0);  // the APS jog takes counts/s: 20 mm/s
+        if (VendorBuilt(kAPS)) HomeAndMove(motion, "APS_X", 50.0);
         if (VendorBuilt(kACS)) HomeAndMove(motion, "ACS_X", 100.0);
 
         Heading("An output switched and read back");

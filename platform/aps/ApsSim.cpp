@@ -1,7 +1,9 @@
 // The simulated APS library behind aps.h.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ using orv::sim::MotionResult;
 using orv::sim::TrapezoidProfile;
 
 constexpr int32_t kMaxSdoBits = 8 * 1024;
+constexpr int32_t kMaxLineAxes = 6;
 
 std::string outArg(const void* p) {
     return p == nullptr ? "null" : "&";
@@ -70,13 +73,14 @@ int32_t serveBoard(const char* name, int32_t board, bool bNeedsBus, std::vector<
 }
 
 // Resolves an axis number for a call: its board must be initialised with its field bus running.
-int32_t resolveAxis(int32_t axis, Axis*& pAxis) {
+int32_t resolveAxis(int32_t axis, int64_t now, Axis*& pAxis) {
     Simulator& s = simulator();
     auto it = s.axes.find(axis);
     if (it == s.axes.end()) return APS_ERR_AXIS;
     const Board& b = s.boards.at(it->second.board);
     if (!b.initialised) return APS_ERR_NOT_INITIAL;
     if (!b.busStarted) return APS_ERR_FIELD_BUS;
+    advanceHoming(it->second, now);
     pAxis = &it->second;
     return APS_OK;
 }
@@ -87,7 +91,7 @@ int32_t serveAxis(const char* name, int32_t axis, std::vector<std::string> args,
     return orv::sim::serveCall<int32_t>(s.core, name, axisUnit(axis), {axis}, std::move(args),
                                         [&](int64_t now, std::vector<std::string>& a) -> int32_t {
                                             Axis* pAxis = nullptr;
-                                            if (int32_t r = resolveAxis(axis, pAxis)) return r;
+                                            if (int32_t r = resolveAxis(axis, now, pAxis)) return r;
                                             return body(*pAxis, now, a);
                                         });
 }
@@ -138,7 +142,7 @@ template <typename T, typename Get>
 int32_t readAxis(const char* name, int32_t axis, T* out, Get&& get) {
     return serveRead(name, axisUnit(axis), {axis}, {formatArg(axis)}, out, [&](int64_t now, T& value) {
         Axis* pAxis = nullptr;
-        if (int32_t r = resolveAxis(axis, pAxis)) return r;
+        if (int32_t r = resolveAxis(axis, now, pAxis)) return r;
         value = get(*pAxis, now);
         return APS_OK;
     });
@@ -187,7 +191,7 @@ int32_t serveStatus(const char* name, int32_t axis, Word&& word) {
     return orv::sim::serveCall<int32_t>(s.core, name, axisUnit(axis), {axis}, {formatArg(axis)},
                                         [&](int64_t now, std::vector<std::string>&) -> int32_t {
                                             Axis* pAxis = nullptr;
-                                            if (resolveAxis(axis, pAxis) != APS_OK) return 0;
+                                            if (resolveAxis(axis, now, pAxis) != APS_OK) return 0;
                                             return word(*pAxis, now);
                                         });
 }
@@ -210,6 +214,49 @@ void smoothStop(Axis& a, int64_t now) {
     if (!(dDec > 0.0)) dDec = a.param(APS_PRM_DEC);
     a.motion.stop(now, dDec);
     a.jogging = false;
+    a.homing = false;
+}
+
+// Every axis of a multi-axis call resolved (a null list or a dimension below 1: APS_ERR_PARAM);
+// the first failing resolution is the call's result.
+int32_t resolveAxes(const std::vector<int32_t>& ids, int64_t now, std::vector<Axis*>& axes) {
+    if (ids.empty()) return APS_ERR_PARAM;
+    for (int32_t n : ids) {
+        Axis* pAxis = nullptr;
+        if (int32_t r = resolveAxis(n, now, pAxis)) return r;
+        axes.push_back(pAxis);
+    }
+    return APS_OK;
+}
+
+template <typename T>
+std::vector<T> copyList(int32_t dimension, const T* items) {
+    if (items == nullptr || dimension < 1 || dimension > kMaxLineAxes) return {};
+    return std::vector<T>(items, items + dimension);
+}
+
+template <typename T>
+std::string listArg(const T* items, const std::vector<T>& list) {
+    if (items == nullptr) return "null";
+    std::string text = "{";
+    for (size_t i = 0; i < list.size(); ++i) text += (i == 0 ? "" : ", ") + formatArg(list[i]);
+    return text + "}";
+}
+
+// A call on several axes: the board of the first is the unit of its fault plans, every axis a key.
+template <typename Body>
+int32_t serveAxes(const char* name, const std::vector<int32_t>& ids, std::vector<std::string> args,
+                  Body&& body) {
+    Simulator& s = simulator();
+    std::optional<int64_t> unit;
+    if (!ids.empty()) unit = axisUnit(ids.front());
+    const std::vector<int64_t> keys(ids.begin(), ids.end());
+    return orv::sim::serveCall<int32_t>(s.core, name, unit, keys, std::move(args),
+                                        [&](int64_t now, std::vector<std::string>&) -> int32_t {
+                                            std::vector<Axis*> axes;
+                                            if (int32_t r = resolveAxes(ids, now, axes)) return r;
+                                            return body(axes, now);
+                                        });
 }
 
 void closeBoard(Simulator& s, Board& b, int64_t now) {
@@ -221,6 +268,7 @@ void closeBoard(Simulator& s, Board& b, int64_t now) {
         a.motion.setEnabled(now, false);
         a.jogging = false;
         a.torqueMove = false;
+        a.homing = false;
     }
 }
 
@@ -290,6 +338,7 @@ int32_t APS_set_servo_on(int32_t axis, int32_t on) {
                          if (on == 0) {
                              a.jogging = false;
                              a.torqueMove = false;
+                             a.homing = false;
                          }
                          return APS_OK;
                      });
@@ -317,8 +366,32 @@ int32_t APS_emg_stop(int32_t axis) {
                      [&](Axis& a, int64_t now, std::vector<std::string>&) {
                          a.motion.stopImmediately(now);
                          a.jogging = false;
+                         a.homing = false;
                          return APS_OK;
                      });
+}
+
+int32_t APS_home_move(int32_t axis) {
+    return serveAxis(
+        "APS_home_move", axis, {formatArg(axis)}, [&](Axis& a, int64_t now, std::vector<std::string>&) {
+            if (a.controlMode != 0) return APS_ERR_STATE;
+            if (!a.motion.isEnabled()) return APS_OK;  // accepted; a drive that is off does not search
+            const double dSpeed = std::fabs(a.param(APS_PRM_HOME_VEL));
+            const double dVel = a.param(APS_PRM_HOME_DIR) == 1.0 ? -dSpeed : dSpeed;
+            const double dAcc = a.param(APS_PRM_HOME_ACC);
+            // A search on a profile of 0 stands where it is until its time is over.
+            if (a.motion.jog(now, dVel, dAcc, dAcc) != MotionResult::Ok) a.motion.stopImmediately(now);
+            a.jogging = false;
+            a.homing = true;
+            const HomingScript& script = a.homingScript;
+            if (script.end == HomingScript::End::Never || !std::isfinite(script.durationMs)) {
+                a.homingEndUs = std::numeric_limits<int64_t>::max();
+            } else {
+                a.homingEndUs = now + static_cast<int64_t>(std::max(0.0, script.durationMs) * 1000.0);
+            }
+            advanceHoming(a, now);
+            return APS_OK;
+        });
 }
 
 int32_t APS_motion_io_status(int32_t axis) {
@@ -395,7 +468,7 @@ int32_t APS_ptp(int32_t axis, int32_t option, double position, ApsWaitRecord* wa
             if ((option & ~(APS_OPT_PROFILE | APS_OPT_RELATIVE)) != 0 || !std::isfinite(position) ||
                 !isZeroed(wait))
                 return APS_ERR_PARAM;
-            if (a.controlMode != 0) return APS_ERR_STATE;
+            if (a.controlMode != 0 || a.homing) return APS_ERR_STATE;
             if (!a.motion.isEnabled()) return APS_OK;  // accepted; a drive that is off does not move
             const TrapezoidProfile profile{a.param(APS_PRM_VEL), a.param(APS_PRM_ACC), a.param(APS_PRM_DEC)};
             const MotionResult r = (option & APS_OPT_RELATIVE) != 0 ? a.motion.moveBy(now, position, profile)
@@ -415,7 +488,7 @@ int32_t APS_jog_start(int32_t axis, int32_t on) {
                 if (a.jogging) smoothStop(a, now);
                 return APS_OK;
             }
-            if (a.controlMode != 0) return APS_ERR_STATE;
+            if (a.controlMode != 0 || a.homing) return APS_ERR_STATE;
             if (!a.motion.isEnabled()) return APS_OK;
             const double dSpeed = std::fabs(a.param(APS_PRM_JOG_VEL));
             const double dVel = a.param(APS_PRM_JOG_DIR) == 1.0 ? -dSpeed : dSpeed;
@@ -449,6 +522,66 @@ int32_t APS_start_gear(int32_t axis, int32_t mode) {
                      });
 }
 
+int32_t APS_line(int32_t dimension, const int32_t* axes, int32_t option, const double* positions,
+                 double* transPara, ApsWaitRecord* wait) {
+    const std::vector<int32_t> ids = copyList(dimension, axes);
+    const std::vector<double> targets = copyList(dimension, positions);
+    return serveAxes(
+        "APS_line", ids,
+        {formatArg(dimension), listArg(axes, ids), formatArg(option), listArg(positions, targets),
+         transPara != nullptr ? "&" + formatArg(*transPara) : "null", outArg(wait)},
+        [&](std::vector<Axis*>& line, int64_t now) {
+            if (option != APS_OPT_LINE || targets.size() != line.size() || !isZeroed(wait))
+                return APS_ERR_PARAM;
+            for (size_t i = 0; i < line.size(); ++i) {
+                if (!std::isfinite(targets[i])) return APS_ERR_PARAM;
+                for (size_t j = 0; j < i; ++j) {
+                    if (line[j] == line[i]) return APS_ERR_PARAM;
+                }
+                const Axis& a = *line[i];
+                if (a.controlMode != 0 || a.homing || a.motion.isMoving(now)) return APS_ERR_STATE;
+                if (a.board != line.front()->board) return APS_ERR_PARAM;
+            }
+            for (const Axis* pAxis : line) {
+                if (!pAxis->motion.isEnabled()) return APS_OK;  // accepted; nothing moves
+            }
+            // Each axis runs its share of the path profile, so all of them arrive together on the line.
+            std::vector<double> deltas;
+            double dLength = 0.0;
+            for (size_t i = 0; i < line.size(); ++i) {
+                deltas.push_back(targets[i] - line[i]->motion.command(now).pos);
+                dLength = std::hypot(dLength, deltas.back());
+            }
+            if (dLength == 0.0) return APS_OK;
+            const Axis& first = *line.front();
+            const TrapezoidProfile path{first.param(APS_PRM_VEL), first.param(APS_PRM_ACC),
+                                        first.param(APS_PRM_DEC)};
+            if (!(path.vel > 0.0 && path.acc > 0.0 && path.dec > 0.0)) return APS_ERR_STATE;
+            for (size_t i = 0; i < line.size(); ++i) {
+                const double dShare = std::fabs(deltas[i]) / dLength;
+                line[i]->motion.moveTo(now, targets[i],
+                                       {path.vel * dShare, path.acc * dShare, path.dec * dShare});
+                line[i]->jogging = false;
+            }
+            return APS_OK;
+        });
+}
+
+int32_t APS_stop_move_multi(int32_t dimension, const int32_t* axes) {
+    const std::vector<int32_t> ids = copyList(dimension, axes);
+    return serveAxes("APS_stop_move_multi", ids, {formatArg(dimension), listArg(axes, ids)},
+                     [&](std::vector<Axis*>& stopped, int64_t now) {
+                         for (Axis* pAxis : stopped) smoothStop(*pAxis, now);
+                         return APS_OK;
+                     });
+}
+
+int32_t APS_move_trigger(int32_t dimension, const int32_t* axes) {
+    const std::vector<int32_t> ids = copyList(dimension, axes);
+    return serveAxes("APS_move_trigger", ids, {formatArg(dimension), listArg(axes, ids)},
+                     [&](std::vector<Axis*>&, int64_t) { return APS_OK; });
+}
+
 int32_t APS_set_command_control_mode(int32_t axis, int32_t mode) {
     return serveAxis("APS_set_command_control_mode", axis, {formatArg(axis), formatArg(mode)},
                      [&](Axis& a, int64_t now, std::vector<std::string>&) {
@@ -459,6 +592,7 @@ int32_t APS_set_command_control_mode(int32_t axis, int32_t mode) {
                              a.motion.stopImmediately(now);
                              a.jogging = false;
                              a.torqueMove = false;
+                             a.homing = false;
                          }
                          a.controlMode = mode;
                          return APS_OK;

@@ -26,7 +26,10 @@ template <typename Fn>
 void withAxis(int axis, Fn&& fn) {
     locked([&](Simulator& s, int64_t now) {
         auto it = s.axes.find(axis);
-        if (it != s.axes.end()) fn(it->second, now);
+        if (it != s.axes.end()) {
+            advanceHoming(it->second, now);
+            fn(it->second, now);
+        }
         return 0;
     });
 }
@@ -136,12 +139,10 @@ void setPoison(const Poison& poison) {
 
 void setAlarm(int axis, bool on) {
     withAxis(axis, [&](Axis& a, int64_t now) {
-        a.alarm = on;
-        // A drive in alarm drops its enable.
         if (on) {
-            a.motion.setEnabled(now, false);
-            a.jogging = false;
-            a.torqueMove = false;
+            raiseAlarm(a, now);
+        } else {
+            a.alarm = false;
         }
     });
 }
@@ -176,6 +177,10 @@ void setControlModeLocked(int axis, bool locked) {
     withAxis(axis, [&](Axis& a, int64_t) { a.controlModeLocked = locked; });
 }
 
+void setHomingScript(int axis, const HomingScript& script) {
+    withAxis(axis, [&](Axis& a, int64_t) { a.homingScript = script; });
+}
+
 std::vector<ParamWrite> paramWrites(int axis) {
     std::vector<ParamWrite> out;
     withAxis(axis, [&](Axis& a, int64_t) { out = a.history; });
@@ -201,6 +206,10 @@ std::vector<PdoWrite> pdoWrites() {
 
 void setDigitalInput(int board, int module, int port, uint32_t word) {
     withBoard(board, [&](Board& b) { b.digitalIn[{module, port}] = word; });
+}
+
+void setDigitalOutput(int board, int module, int port, uint32_t word) {
+    withBoard(board, [&](Board& b) { b.digitalOut[{module, port}] = word; });
 }
 
 uint32_t digitalOutput(int board, int module, int port) {
@@ -237,6 +246,7 @@ AxisState axisState(int axis) {
         st.torqueOption = a.torqueOption;
         st.ioStatus = bReachable ? ioStatusOf(a, now) : 0;
         st.motionStatus = bReachable ? motionStatusOf(a, now) : 0;
+        st.homing = a.homing;
     });
     return st;
 }

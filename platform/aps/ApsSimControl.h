@@ -40,6 +40,12 @@
 // - Torque moves need torque control (APS_set_command_control_mode 1); the actual torque is the
 //   commanded torque while one runs, else what setActualTorque gave. APS_start_gear records the
 //   gear mode; the slave does not follow a master.
+// - Homing: see HomingScript. APS_line (option APS_OPT_LINE) moves its axes from their command
+//   positions to the targets on one straight line, starting at once: the path runs on parameters
+//   36, 33 and 34 of the first axis, each axis at its share of them; with a drive off it is
+//   accepted and nothing moves, and an axis that moves, searches or is in torque control refuses
+//   it (APS_ERR_STATE). APS_stop_move_multi stops each listed axis as APS_stop_move does;
+//   APS_move_trigger has nothing to start.
 // - SDO and PDO writes are recorded with their data (the SDO length in bits, data read as
 //   ceil(length / 8) bytes, at most 1024). Field-bus digital ports and analog channels keep what
 //   was written or set; unknown ones read 0.
@@ -89,6 +95,40 @@ void setFeedbackLag(int axis, double timeConstantMs);
 // does not support torque control).
 void setControlModeLocked(int axis, bool locked);
 
+// How the card's homing of an axis ends. APS_home_move with the drive on starts a search: the
+// homing bit is set, motion done is clear, and the axis runs at |parameter 21| counts/s towards the
+// side of parameter 17 (1: negative), speeding up with parameter 19 (it stands while these are 0).
+// At the end the homing bit clears and the axis stands at homeCounts (command and feedback), or,
+// for End::Alarm, stands where the search brought it with the alarm raised. A stop, the drive
+// going off or the alarm ends a search early, where it is, with no home position set. With the
+// drive off APS_home_move is accepted and nothing moves; a new one restarts the search. Point-to-
+// point moves, jogs and lines are refused with APS_ERR_STATE while an axis searches.
+struct HomingScript {
+    enum class End { Home, Alarm, Never };
+    End end = End::Home;
+    double durationMs = 100.0;  // from APS_home_move; 0 ends the search within the call
+    double homeCounts = 0.0;
+
+    static HomingScript AtOnce() { return After(0.0); }
+    static HomingScript After(double ms) {
+        HomingScript script;
+        script.durationMs = ms;
+        return script;
+    }
+    static HomingScript Never() {
+        HomingScript script;
+        script.end = End::Never;
+        return script;
+    }
+    static HomingScript AlarmAfter(double ms) {
+        HomingScript script = After(ms);
+        script.end = End::Alarm;
+        return script;
+    }
+};
+// The start state of every axis is HomingScript{} (home at 0 counts after 100 ms).
+void setHomingScript(int axis, const HomingScript& script);
+
 struct ParamWrite {
     int32_t param = 0;
     double value = 0.0;
@@ -122,6 +162,7 @@ std::vector<PdoWrite> pdoWrites();
 
 // Field-bus IO of a module (no effect on a board that is not installed).
 void setDigitalInput(int board, int module, int port, uint32_t word);
+void setDigitalOutput(int board, int module, int port, uint32_t word);
 uint32_t digitalOutput(int board, int module, int port);
 void setAnalogInput(int board, int module, int channel, double value);
 double analogOutput(int board, int module, int channel);
@@ -144,6 +185,7 @@ struct AxisState {
     int32_t torqueOption = 0;
     int32_t ioStatus = 0;  // as the status reads give them
     int32_t motionStatus = 0;
+    bool homing = false;
 };
 // The state of an axis now; reads orv::clock() once.
 AxisState axisState(int axis);

@@ -41,6 +41,9 @@ struct Axis {
     int16_t torque = 0;
     int32_t torqueValue = 0;
     int32_t torqueOption = 0;
+    HomingScript homingScript;
+    bool homing = false;
+    int64_t homingEndUs = 0;
 
     double param(int32_t n) const {
         auto it = params.find(n);
@@ -77,6 +80,12 @@ struct Simulator {
 };
 
 Simulator& simulator();
+
+// Ends a homing search whose time has come, at its end time; every axis call and test control
+// runs it first, so the model never sees a search that should have ended.
+void advanceHoming(Axis& a, int64_t nowUs);
+// A drive in alarm drops its enable, and with it whatever it was doing.
+void raiseAlarm(Axis& a, int64_t nowUs);
 
 // Feedback as the encoder reports it: whole counts.
 double feedbackPos(const Axis& a, int64_t nowUs);

@@ -46,13 +46,28 @@ constexpr int32_t APS_STS_PRESENT = 0x01000000;
 // the position relative to the command position.
 constexpr int32_t APS_OPT_PROFILE = 0x1000;
 constexpr int32_t APS_OPT_RELATIVE = 0x0001;
+// APS_line option: an absolute line on the path profile of the first axis's parameters.
+constexpr int32_t APS_OPT_LINE = 0x3100;
 
 // Axis parameters the back-end writes. Profile values are counts per second (velocity), per
 // second² (acceleration, deceleration, stop deceleration) and per second³ (jerk).
 constexpr int32_t APS_PRM_STOP_DEC = 7;
+// Homing: the search runs towards the side of 17 (1: negative) at 21 counts/s, speeding up with
+// 19; 16, 18, 23, 24, 25 and 27 are kept for the card's homing modes.
+constexpr int32_t APS_PRM_HOME_MODE = 16;
+constexpr int32_t APS_PRM_HOME_DIR = 17;
+constexpr int32_t APS_PRM_HOME_CURVE = 18;
+constexpr int32_t APS_PRM_HOME_ACC = 19;
+constexpr int32_t APS_PRM_HOME_VEL = 21;
+constexpr int32_t APS_PRM_HOME_POS = 23;
+constexpr int32_t APS_PRM_HOME_EZA = 24;
+constexpr int32_t APS_PRM_HOME_VO = 25;
+constexpr int32_t APS_PRM_HOME_POS_UNITS = 27;
+constexpr int32_t APS_PRM_LINE_FIRST = 32;
 constexpr int32_t APS_PRM_ACC = 33;
 constexpr int32_t APS_PRM_DEC = 34;
 constexpr int32_t APS_PRM_VEL = 36;
+constexpr int32_t APS_PRM_END_VEL = 37;
 constexpr int32_t APS_PRM_JERK = 361;
 constexpr int32_t APS_PRM_JOG_MODE = 64;
 constexpr int32_t APS_PRM_JOG_DIR = 65;  // 1: towards negative positions
@@ -84,6 +99,8 @@ int32_t APS_set_servo_on(int32_t axis, int32_t on);
 int32_t APS_reset_field_bus_alarm(int32_t axis);
 int32_t APS_stop_move(int32_t axis);
 int32_t APS_emg_stop(int32_t axis);
+// Starts the card's homing of the axis on the home parameters.
+int32_t APS_home_move(int32_t axis);
 
 // Status words (bits above).
 int32_t APS_motion_io_status(int32_t axis);
@@ -108,6 +125,14 @@ int32_t APS_ptp(int32_t axis, int32_t option, double position, ApsWaitRecord* wa
 int32_t APS_jog_start(int32_t axis, int32_t on);
 int32_t APS_torque_move(int32_t axis, int16_t torque, int32_t value, int32_t option, ApsWaitRecord* wait);
 int32_t APS_start_gear(int32_t axis, int32_t mode);
+// A line of `dimension` axes to `positions` (counts), on the path profile of the first axis's
+// parameters; `transPara` is the blending value, `wait` null or zeroed.
+int32_t APS_line(int32_t dimension, const int32_t* axes, int32_t option, const double* positions,
+                 double* transPara, ApsWaitRecord* wait);
+// Smooth stop of every listed axis.
+int32_t APS_stop_move_multi(int32_t dimension, const int32_t* axes);
+// Starts moves that wait for a trigger; lines start at once, so nothing waits here.
+int32_t APS_move_trigger(int32_t dimension, const int32_t* axes);
 // Command control mode: 0 position, 1 torque.
 int32_t APS_set_command_control_mode(int32_t axis, int32_t mode);
 int32_t APS_get_command_control_mode(int32_t axis, uint8_t* mode);

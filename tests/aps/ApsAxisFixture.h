@@ -16,8 +16,7 @@ namespace apstest {
 
 constexpr int kAxisNo = 2;  // the fixture axis: AxisIndexInCard 2 on board 0
 
-// The homing procedures come later: a test marks the axis homed, or a homing run in progress, the
-// way they will.
+// A test marks the axis homed, or a homing run in progress, without running a homing procedure.
 class TestApsAxis : public APSAxis {
 public:
     void MarkHomed() {

@@ -324,12 +324,4 @@ TEST_F(ApsAxisTest, AStopFromAnotherThreadEndsARunningWait) {
     EXPECT_LT(clock->peekUs() - nStartUs, static_cast<int64_t>(kTimeoutMs * 1000)) << "ended by the stop";
 }
 
-TEST_F(ApsAxisTest, HomingIsNotThereYet) {
-    EXPECT_EQ(axis.GoHome(1000.0), ErrGeneric);
-    for (int nRet :
-         {axis.HomeProc2(), axis.HomeProc4(), axis.HomeProc5(), axis.HomeProc6(), axis.HomeProc7()})
-        EXPECT_EQ(nRet, ErrGeneric);
-    EXPECT_EQ(axis.HomeProc1(), 0) << "the procedure that does nothing";
-}
-
 }  // namespace

@@ -236,4 +236,83 @@ TEST_F(ApsSimTest, TorqueMovesNeedTorqueControl) {
     EXPECT_EQ(nMode, 0);
 }
 
+// The search shows the homing bit until its end, then the axis stands at the home position; a stop
+// ends it where it is, the alarm ends it with the drive off, and a drive that is off never starts.
+TEST_F(ApsSimTest, HomingSearchesUntilItsScriptedEnd) {
+    StartAxis();
+    ASSERT_EQ(APS_set_axis_param(1, APS_PRM_HOME_DIR, 1), APS_OK);
+    ASSERT_EQ(APS_set_axis_param_f(1, APS_PRM_HOME_VEL, 200.0), APS_OK);
+    ASSERT_EQ(APS_set_axis_param_f(1, APS_PRM_HOME_ACC, 2000.0), APS_OK);
+    apssim::HomingScript script = apssim::HomingScript::After(500);
+    script.homeCounts = 25.0;
+    apssim::setHomingScript(1, script);
+    ASSERT_EQ(APS_home_move(1), APS_OK);
+    EXPECT_EQ(APS_motion_status(1), APS_STS_PRESENT | APS_MTS_HMV);
+    EXPECT_EQ(APS_ptp(1, APS_OPT_PROFILE, 100.0, nullptr), APS_ERR_STATE) << "busy searching";
+    clock->advanceMs(300);
+    EXPECT_LT(apssim::axisState(1).feedbackPos, -20.0) << "towards the negative side";
+    clock->advanceMs(300);
+    EXPECT_EQ(APS_motion_status(1), APS_STS_PRESENT | APS_MTS_MDN);
+    EXPECT_EQ(apssim::axisState(1).feedbackPos, 25.0);
+    EXPECT_EQ(apssim::axisState(1).commandPos, 25.0);
+
+    apssim::setHomingScript(1, apssim::HomingScript::Never());
+    ASSERT_EQ(APS_home_move(1), APS_OK);
+    clock->advanceMs(100);
+    ASSERT_EQ(APS_stop_move(1), APS_OK);
+    clock->advanceMs(1000);
+    EXPECT_EQ(APS_motion_status(1), APS_STS_PRESENT | APS_MTS_MDN);
+    EXPECT_LT(apssim::axisState(1).feedbackPos, 25.0) << "no home position after a stop";
+
+    apssim::setHomingScript(1, apssim::HomingScript::AlarmAfter(50));
+    ASSERT_EQ(APS_home_move(1), APS_OK);
+    clock->advanceMs(100);
+    EXPECT_EQ(APS_motion_io_status(1), APS_STS_PRESENT | APS_MIO_ALM);
+    EXPECT_EQ(APS_motion_status(1), APS_STS_PRESENT | APS_MTS_MDN);
+
+    ASSERT_EQ(APS_home_move(1), APS_OK) << "drive off: accepted";
+    EXPECT_FALSE(apssim::axisState(1).homing);
+}
+
+// A line moves its axes from their command positions on one straight line, on the first axis's
+// profile, and arrives together; a stop of several axes stops each.
+TEST_F(ApsSimTest, LinesRunStraightOnTheFirstAxisProfile) {
+    StartAxis();
+    ASSERT_EQ(APS_set_servo_on(2, 1), APS_OK);
+    const int32_t axes[] = {1, 2};
+    const double targets[] = {300.0, -400.0};  // a path of 500 counts: 0.6 s
+    double dTrans = 0.0;
+    EXPECT_EQ(APS_line(2, axes, 0x1000, targets, &dTrans, nullptr), APS_ERR_PARAM);
+    EXPECT_EQ(APS_line(0, axes, APS_OPT_LINE, targets, &dTrans, nullptr), APS_ERR_PARAM);
+    const int32_t twice[] = {1, 1};
+    EXPECT_EQ(APS_line(2, twice, APS_OPT_LINE, targets, &dTrans, nullptr), APS_ERR_PARAM);
+    const int32_t otherBoard[] = {1, 5};
+    EXPECT_EQ(APS_line(2, otherBoard, APS_OPT_LINE, targets, &dTrans, nullptr), APS_ERR_NOT_INITIAL);
+
+    ASSERT_EQ(APS_line(2, axes, APS_OPT_LINE, targets, &dTrans, nullptr), APS_OK);
+    EXPECT_EQ(apssim::journal().last("APS_line")->text(),
+              "APS_line(2, {1, 2}, 12544, {300, -400}, &0, null) = 0");
+    EXPECT_EQ(APS_line(2, axes, APS_OPT_LINE, targets, &dTrans, nullptr), APS_ERR_STATE) << "moving";
+    clock->advanceMs(300);
+    EXPECT_NEAR(apssim::axisState(2).commandPos, -200.0, 1.0) << "halfway at the half time";
+    EXPECT_EQ(APS_move_trigger(2, axes), APS_OK);
+    clock->advanceMs(400);
+    EXPECT_EQ(apssim::axisState(1).feedbackPos, 300.0);
+    EXPECT_EQ(apssim::axisState(2).feedbackPos, -400.0);
+
+    const double back[] = {0.0, 0.0};
+    ASSERT_EQ(APS_line(2, axes, APS_OPT_LINE, back, nullptr, nullptr), APS_OK);
+    clock->advanceMs(100);
+    ASSERT_EQ(APS_stop_move_multi(2, axes), APS_OK);
+    clock->advanceMs(1000);
+    EXPECT_FALSE(apssim::axisState(1).moving);
+    EXPECT_FALSE(apssim::axisState(2).moving);
+    EXPECT_GT(apssim::axisState(1).feedbackPos, 0.0);
+
+    // A drive that is off: accepted, and nothing moves.
+    ASSERT_EQ(APS_set_servo_on(2, 0), APS_OK);
+    ASSERT_EQ(APS_line(2, axes, APS_OPT_LINE, back, nullptr, nullptr), APS_OK);
+    EXPECT_FALSE(apssim::axisState(1).moving);
+}
+
 }  // namespace

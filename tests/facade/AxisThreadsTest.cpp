@@ -62,18 +62,14 @@ ThreadCase AcsCase() {
 
 ThreadCase ApsCase() {
     Config config;
-    config.vServo = {{1, "PX", kAPS, 0, 1}};
-    // The APS homing procedures are not in this build yet: GoHome and the moves are refused, the
-    // status reads still run beside them.
-    return {"APS", config, "PX",
-            [] {
+    config.vServo = {{1, "PX", kAPS, 0, 1, "", 0, 2}};  // the card's homing, ended by the card in 100 ms
+    return {"APS", config, "PX", [] {
                 apssim::reset();
                 apssim::installBoard(0, 0, 8);
                 apssim::setFilePresent(
                     "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv",
                     true);
-            },
-            false};
+            }};
 }
 
 class AxisThreadsTest : public FacadeTest, public ::testing::WithParamInterface<ThreadCase> {};
