@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "MotionFunction/ResultCodes.h"
 #include "platform/acs/AcsSimControl.h"
 #include "platform/aps/ApsSimControl.h"
 #include "tests/acs/AcsAxisFixture.h"
@@ -29,6 +28,14 @@ struct AcsCalls {
     static orv::sim::FaultPlans& faults() { return acssim::faults(); }
     static bool servoOn() { return acssim::axisState(0, acstest::kAxisNo).enabled; }
     static bool moving() { return acssim::axisState(0, acstest::kAxisNo).moving; }
+    static bool searching() { return moving(); }
+    static void prepareRecord(ServoAxisData&) {}
+    // A homing program that ends at home after 100 ms, or searches until it is stopped.
+    static void prepareHoming(bool bEnds) {
+        acssim::loadHomingProgram(
+            0, acstest::kHomingBuffer,
+            {acstest::kAxisNo, -5000.0, bEnds ? acssim::HomingEnd::SetsFlag : acssim::HomingEnd::Never, 100});
+    }
 };
 
 struct ApsCalls {
@@ -41,6 +48,21 @@ struct ApsCalls {
     static orv::sim::FaultPlans& faults() { return apssim::faults(); }
     static bool servoOn() { return apssim::axisState(apstest::kAxisNo).servoOn; }
     static bool moving() { return apssim::axisState(apstest::kAxisNo).moving; }
+    static bool searching() { return apssim::axisState(apstest::kAxisNo).homing; }
+    // The card's own homing procedure at round speeds.
+    static void prepareRecord(ServoAxisData& record) {
+        record.HomingProcId = 2;
+        record.HomingDir1 = 1;
+        record.HomingAccel = 50.0;
+        record.HomingDecel = 40.0;
+        record.HomingVel1 = 10.0;
+        record.HomingVel2 = 2.5;
+    }
+    // The card's search ends at home after 100 ms, or never.
+    static void prepareHoming(bool bEnds) {
+        apssim::setHomingScript(apstest::kAxisNo,
+                                bEnds ? apssim::HomingScript::After(100) : apssim::HomingScript::Never());
+    }
 };
 
 // Both fixture axes: limits -100..100 mm; a velocity of 1/20 of the maximum for the slow legs.
@@ -49,6 +71,7 @@ class VendorAxisTestPageTest : public AxisFixture, public WindowDriver {
 protected:
     void SetUp() override {
         AxisFixture::SetUp();
+        Calls::prepareRecord(this->record);
         if constexpr (Calls::kHomesFirst) this->Home();
         Calls::journal().clear();
         page = std::make_unique<AxisTestPage>(&this->axis);
@@ -119,6 +142,31 @@ protected:
         EXPECT_EQ(trace.lines().value(1), QStringLiteral("The Axis is Enabled"));
     }
 
+    void HomeRunsTheVendorsHoming() {
+        Calls::prepareHoming(true);
+        click("pushButtonHome");
+        probe().waitForTasks();
+        EXPECT_EQ(trace.lines(), QStringList{"the Axis is Homing"});
+        EXPECT_TRUE(this->axis.IsHomed());
+        page->updateAxisStatus();
+        EXPECT_EQ(find<QLabel>("labelHome")->styleSheet(), QStringLiteral("background-color: green"));
+    }
+
+    // A search that never ends: Stop ends the Home task at the homing's next poll, long before its
+    // 100 s time-out.
+    void StopEndsAHomingTaskPromptly() {
+        Calls::prepareHoming(false);
+        const int64_t nStartUs = this->clock->peekUs();
+        click("pushButtonHome");
+        ASSERT_TRUE(orvtest::waitUntil([] { return Calls::searching(); }));
+        click("pushButtonStop");
+        probe().waitForTasks();
+        EXPECT_EQ(trace.count("Stop the Axis Immediately"), 1);
+        EXPECT_EQ(trace.count(orvtest::quoted("Axis Failed to Go Home, ErrorCode: 15")), 1);
+        EXPECT_LT(this->clock->peekUs() - nStartUs, 100000 * 1000);
+        EXPECT_FALSE(this->axis.IsHomed());
+    }
+
     orvtest::TraceCapture trace;
 };
 
@@ -150,39 +198,17 @@ TEST_F(ApsAxisTestPageTest, DisableSwitchesTheDriveOff) {
     DisableSwitchesTheDriveOff();
 }
 
-TEST_F(AcsAxisTestPageTest, HomeRunsTheControllersHomingProgram) {
-    acssim::loadHomingProgram(0, acstest::kHomingBuffer,
-                              {acstest::kAxisNo, -5000.0, acssim::HomingEnd::SetsFlag, 100});
-    click("pushButtonHome");
-    probe().waitForTasks();
-    EXPECT_EQ(trace.lines(), QStringList{"the Axis is Homing"});
-    EXPECT_TRUE(axis.IsHomed());
+TEST_F(AcsAxisTestPageTest, HomeRunsTheVendorsHoming) {
+    HomeRunsTheVendorsHoming();
 }
-
-// A search that never ends: Stop ends the Home task at the homing's next poll, long before its
-// 100 s time-out.
+TEST_F(ApsAxisTestPageTest, HomeRunsTheVendorsHoming) {
+    HomeRunsTheVendorsHoming();
+}
 TEST_F(AcsAxisTestPageTest, StopEndsAHomingTaskPromptly) {
-    acssim::loadHomingProgram(0, acstest::kHomingBuffer,
-                              {acstest::kAxisNo, -5000.0, acssim::HomingEnd::Never, 0});
-    const int64_t nStartUs = clock->peekUs();
-    click("pushButtonHome");
-    ASSERT_TRUE(orvtest::waitUntil([] { return AcsCalls::moving(); }));
-    click("pushButtonStop");
-    probe().waitForTasks();
-    EXPECT_EQ(trace.count("Stop the Axis Immediately"), 1);
-    EXPECT_EQ(trace.count(orvtest::quoted("Axis Failed to Go Home, ErrorCode: 15")), 1);
-    EXPECT_LT(clock->peekUs() - nStartUs, 100000 * 1000);
-    EXPECT_FALSE(axis.IsHomed());
+    StopEndsAHomingTaskPromptly();
 }
-
-// The APS homing procedures are not in this build: the task reports the refusal.
-TEST_F(ApsAxisTestPageTest, HomeReportsTheRefusal) {
-    click("pushButtonHome");
-    probe().waitForTasks();
-    EXPECT_EQ(trace.lines(),
-              QStringList{orvtest::quoted(QStringLiteral("Axis Failed to Go Home, ErrorCode: ") +
-                                          QString::number(ErrGeneric))});
-    EXPECT_TRUE(apssim::journal().entries().empty()) << "nothing reached the card";
+TEST_F(ApsAxisTestPageTest, StopEndsAHomingTaskPromptly) {
+    StopEndsAHomingTaskPromptly();
 }
 
 }  // namespace
