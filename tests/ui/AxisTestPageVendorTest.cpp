@@ -50,14 +50,7 @@ struct ApsCalls {
     static bool moving() { return apssim::axisState(apstest::kAxisNo).moving; }
     static bool searching() { return apssim::axisState(apstest::kAxisNo).homing; }
     // The card's own homing procedure at round speeds.
-    static void prepareRecord(ServoAxisData& record) {
-        record.HomingProcId = 2;
-        record.HomingDir1 = 1;
-        record.HomingAccel = 50.0;
-        record.HomingDecel = 40.0;
-        record.HomingVel1 = 10.0;
-        record.HomingVel2 = 2.5;
-    }
+    static void prepareRecord(ServoAxisData& record) { apstest::SetApsHomingFields(record); }
     // The card's search ends at home after 100 ms, or never.
     static void prepareHoming(bool bEnds) {
         apssim::setHomingScript(apstest::kAxisNo,
