@@ -10,6 +10,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fontconfig fonts-wqy-zenhei
+  clang libfuzzer-14-dev
   clang-tidy cppcheck python3
 )
 

@@ -27,4 +27,13 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/ui/ui_
   "$root/examples/config"
 # The parameter window with a servo axis's page shown.
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x900x24" "$build/tests/ui/ui_param_screenshot" "$out"
+# Every window through the library, as the demo host opens them on the sample configuration, in a
+# working folder of its own (the configuration paths are relative here).
+cmake --build "$build" --target orvix-demo -- -j"${JOBS:-6}"
+run="$build/demo-windows-run"
+rm -rf "$run"
+mkdir -p "$run" "$out/demo"
+(cd "$run" && QT_LOGGING_RULES='orvix.*.debug=false' QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 1600x1000x24" "$build/examples/demo/orvix-demo" --windows-png "$out/demo" \
+  "$root/examples/config" >"$run/demo.log") || { cat "$run/demo.log"; exit 1; }
 echo "screenshots.sh: PNGs saved under $out"

@@ -1,5 +1,9 @@
 #include "source/OrvMotion.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QThread>
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -24,6 +28,12 @@
 #include "MotionFunction/GTS/GTSCoord.h"
 #include "MotionFunction/GTS/GTSIO.h"
 #include "MotionFunction/LogLine.h"
+#include "UI/Diagnosis/AxesMapPage.h"
+#include "UI/Diagnosis/AxisTestPage.h"
+#include "UI/Diagnosis/CoordTest.h"
+#include "UI/Diagnosis/ExtIOMapPage.h"
+#include "UI/Diagnosis/IOMapPage.h"
+#include "UI/Param/AxesParamPage.h"
 #include "source/FacadeHooks.h"
 
 // Every line of the start-up is written at level 3, failures included.
@@ -161,11 +171,12 @@ void SetReleaseHook(ReleaseHook hook) {
 // One facade's objects, records and windows, shared by its copies; destroyed with the last one.
 struct FacadeState {
     bool bResult = false;
-    AxesParamPage* pParaPage = nullptr;
-    AxesMapPage* pMapPage = nullptr;
-    IOMapPage* pIOPage = nullptr;
-    CoordTest* pCoordPage = nullptr;
-    ExtIOMapPage* pExtIOPage = nullptr;
+    // Never deleted here: the host may hold them. Guarded, since the host may delete one.
+    QPointer<AxesParamPage> pParaPage;
+    QPointer<AxesMapPage> pMapPage;
+    QPointer<IOMapPage> pIOPage;
+    QPointer<CoordTest> pCoordPage;
+    QPointer<ExtIOMapPage> pExtIOPage;
     // Every object in these lists is owned here; the maps point at the same objects.
     std::vector<OrvAxis*> vAxes;
     std::map<std::string, OrvAxis*> mpAxes;
@@ -205,6 +216,7 @@ struct FacadeState {
     ~FacadeState() { Release(); }
 
     void Release();
+    void DetachWindows();
     bool Init();
     void OpenCards(const VendorKit& kit, int nCount, const std::map<int, ACSFeature>& mpFeatures);
     template <class Record>
@@ -216,7 +228,26 @@ struct FacadeState {
     // A record of a vendor whose class this build lacks: nothing is created, start-up fails.
 };
 
+// The windows outlive the objects: no task, tick or click of theirs may reach one once it is gone.
+void FacadeState::DetachWindows() {
+    if (pMapPage) {
+        const std::vector<AxisTestPage*> vPages = pMapPage->testPages();
+        // Every cancel flag first, then one immediate stop per driven axis, so that no task
+        // waits out its move or homing before the next axis is stopped.
+        for (AxisTestPage* pPage : vPages) {
+            if (pPage->cancelTasks() && pPage->axis() != nullptr) pPage->axis()->Stop(1);
+        }
+        for (AxisTestPage* pPage : vPages) pPage->waitForTasks();
+        pMapPage->detach();
+    }
+    if (pParaPage) pParaPage->detach();
+    if (pIOPage) pIOPage->detach();
+    if (pCoordPage) pCoordPage->detach();
+    if (pExtIOPage) pExtIOPage->detach();
+}
+
 void FacadeState::Release() {
+    DetachWindows();
     // Coordinate systems and axes stop their axes while the cards are still open.
     releaseObjects(vCoords, "Coord");
     mpCoords.clear();
@@ -463,40 +494,90 @@ bool OrvMotion::Init() {
 
 namespace {
 
-bool NoWindows(const char* szOperation) {
-    FACADE_LOG(0, "%s: No Windows In This Build", szOperation);
-    return false;
+// Widgets live on the application's thread only.
+bool CanShowWindows(const char* szOperation) {
+    auto* pApp = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (pApp == nullptr) {
+        FACADE_LOG(0, "%s: No QApplication, No Window Shown", szOperation);
+        return false;
+    }
+    if (QThread::currentThread() != pApp->thread()) {
+        FACADE_LOG(0, "%s: Not On the GUI Thread, No Window Shown", szOperation);
+        return false;
+    }
+    return true;
+}
+
+AxesMapPage* MapPageOf(orv::facade::FacadeState& state) {
+    if (!state.pMapPage) state.pMapPage = new AxesMapPage(state.vAxes, nullptr);
+    return state.pMapPage;
 }
 
 }  // namespace
 
 bool OrvMotion::ShowParaPage() {
-    return NoWindows("ShowParaPage");
+    if (!CanShowWindows("ShowParaPage")) return false;
+    orv::facade::FacadeState& state = *m_pState;
+    if (!state.pParaPage) state.pParaPage = new AxesParamPage(state.vAxes, nullptr);
+    state.pParaPage->showNormal();
+    state.pParaPage->loadAxes();
+    return true;
 }
+
 bool OrvMotion::ShowAdjustPage() {
-    return NoWindows("ShowAdjustPage");
+    if (!CanShowWindows("ShowAdjustPage")) return false;
+    AxesMapPage* pPage = MapPageOf(*m_pState);
+    pPage->loadAxes();
+    pPage->showNormal();
+    return true;
 }
+
 bool OrvMotion::ShowIOMap() {
-    return NoWindows("ShowIOMap");
+    if (!CanShowWindows("ShowIOMap")) return false;
+    orv::facade::FacadeState& state = *m_pState;
+    if (!state.pIOPage) state.pIOPage = new IOMapPage(state.vDI, state.vDO, state.vAO, nullptr);
+    state.pIOPage->loadRecords();
+    state.pIOPage->showNormal();
+    return true;
 }
+
 bool OrvMotion::ShowCoordPage() {
-    return NoWindows("ShowCoordPage");
+    if (!CanShowWindows("ShowCoordPage")) return false;
+    orv::facade::FacadeState& state = *m_pState;
+    if (!state.pCoordPage) state.pCoordPage = new CoordTest(state.mpCoords, nullptr);
+    state.pCoordPage->initParams();
+    state.pCoordPage->showNormal();
+    return true;
 }
-// NOLINTNEXTLINE(performance-unnecessary-value-param) // the exported signature the host links to
-bool OrvMotion::ShowAxisTestPage(std::string /*axisName*/) {
-    return NoWindows("ShowAxisTestPage");
+
+bool OrvMotion::ShowAxisTestPage(std::string axisName) {
+    if (!CanShowWindows("ShowAxisTestPage")) return false;
+    AxesMapPage* pMapPage = MapPageOf(*m_pState);
+    pMapPage->loadAxes();
+    AxisTestPage* pPage = pMapPage->getAxisTestPage(axisName);
+    if (pPage == nullptr) return false;
+    pPage->showNormal();
+    return true;
 }
+
 bool OrvMotion::ShowExtIOMapPage() {
-    return NoWindows("ShowExtIOMapPage");
+    if (!CanShowWindows("ShowExtIOMapPage")) return false;
+    orv::facade::FacadeState& state = *m_pState;
+    if (!state.pExtIOPage)
+        state.pExtIOPage = new ExtIOMapPage(state.vDIS, state.vDOS, state.vAI, state.vAO, nullptr);
+    state.pExtIOPage->loadRecords();
+    state.pExtIOPage->showNormal();
+    return true;
 }
+
 AxesParamPage* OrvMotion::getAxesParaPage() {
-    return m_pState->pParaPage;
+    return m_pState->pParaPage.data();
 }
 AxesMapPage* OrvMotion::getMapPage() {
-    return m_pState->pMapPage;
+    return m_pState->pMapPage.data();
 }
 IOMapPage* OrvMotion::getIOPage() {
-    return m_pState->pIOPage;
+    return m_pState->pIOPage.data();
 }
 void OrvMotion::createPage() {}
 

@@ -44,7 +44,11 @@ public:
     // nothing.
     bool Init();
 
-    // The windows. Not part of this build: each logs one line and returns false.
+    // The windows, on the application's GUI thread: each is created on its first call and kept
+    // (never deleted by the facade), then filled and shown on every call. False, with a log line,
+    // without a QApplication or off its thread; ShowAxisTestPage also when no axis of that name
+    // has a test window. When the objects are released, every window task is stopped first and
+    // every window is detached from them: the windows stay, disabled.
     bool ShowParaPage();
     bool ShowAdjustPage();
     bool ShowIOMap();

@@ -71,6 +71,14 @@ int GTSAxis::GuardProfile() {
     return IsMoving() ? ErrMoving : 0;
 }
 
+int GTSAxis::GuardRatioMove() {
+    if (int nRet = GuardMoveMode(true)) return nRet;
+    if (int nRet = GuardRecordKind()) return nRet;
+    bool bMoving = false;
+    if (int nRet = ReadMoving(bMoving)) return nRet;
+    return bMoving ? ErrMoving : 0;
+}
+
 int16_t GTSAxis::Card() const {
     return static_cast<int16_t>(Record()->CardIndex);
 }
@@ -434,6 +442,9 @@ int GTSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs) {
         return nRet;
     SetTargetValue(&TargetProfile::TargetPos, pRatio == nullptr ? dPos : FromPulse(nPulses, false));
 
+    if (pRatio != nullptr) {
+        if (int nRet = GuardRatioMove()) return nRet;
+    }
     if (WithRetry([&] { return ClearFault(); }) != 0) return ErrGeneric;
     if (pRatio != nullptr) {
         if (int nRet = ApplyRatioProfile(std::clamp(*pRatio, kMinMoveRatio, 1.0))) return nRet;
@@ -463,6 +474,9 @@ int GTSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs) {
     if (int nRet = CheckedToPulse(dTarget, false, nPulses)) return nRet;
     SetTargetValue(&TargetProfile::TargetPos, dTarget);
 
+    if (pRatio != nullptr) {
+        if (int nRet = GuardRatioMove()) return nRet;
+    }
     if (int nRet = ClearFault()) return nRet;
     if (pRatio != nullptr) {
         if (int nRet = ApplyRatioProfile(std::clamp(*pRatio, kMinMoveRatio, 1.0))) return nRet;

@@ -100,6 +100,10 @@ private:
     int GuardCard() const;
     // MoveMode 0 or 1 (3), servo or stepper record (14), not moving (16): the profile setters.
     int GuardProfile();
+    // The profile setters of a ratio move refuse what GuardProfile refuses; the move asks first, so
+    // that such a refusal comes before its ClearFault resets the card. A status that cannot be read
+    // ends the move with the card's code rather than being taken for "not moving".
+    int GuardRatioMove();
 
     // The limit test of the moves: move mode 1 accepted, the per-direction enables not consulted,
     // the limit-reached flags not recorded.

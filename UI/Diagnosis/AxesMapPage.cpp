@@ -7,6 +7,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
+#include "UI/WindowDetach.h"
 #include "ui_AxesMapPage.h"
 
 namespace {
@@ -75,6 +76,13 @@ void AxesMapPage::addAxisRow(OrvAxis* axis) {
         axisTestPage->initPage();
         axisTestPage->show();
     });
+}
+
+void AxesMapPage::detach() {
+    for (AxisTestPage* pPage : m_vecTestPages) pPage->detach();
+    orv::ui::cutWindow(this);
+    m_vecAxes.clear();
+    m_nAxesLoaded = 0;
 }
 
 AxisTestPage* AxesMapPage::getAxisTestPage(const std::string& name) {

@@ -32,6 +32,11 @@ public:
     void addAxisRow(OrvAxis* axis);
     // The test window registered under the axis name (the first axis of that name), or null.
     AxisTestPage* getAxisTestPage(const std::string& name);
+    // Every test window, in creation order (also those whose name was taken already).
+    const std::vector<AxisTestPage*>& testPages() const { return m_vecTestPages; }
+    // For axes about to be released: detaches every test window and lets go of the axis list.
+    // The table stays, disabled; a later loadAxes adds nothing.
+    void detach();
 
 private:
     std::unique_ptr<Ui::AxesMapPageClass> ui;

@@ -11,6 +11,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/UiTrace.h"
+#include "UI/WindowDetach.h"
 #include "platform/clock/Clock.h"
 #include "ui_AxisTestPage.h"
 
@@ -77,14 +78,34 @@ AxisTestPage::AxisTestPage(OrvAxis* axis, QWidget* parent)
 }
 
 AxisTestPage::~AxisTestPage() {
+    cancelTasks();
+    waitForTasks();
+}
+
+bool AxisTestPage::cancelTasks() {
+    std::lock_guard<std::mutex> lock(m_taskMutex);
+    // A task that has not begun ends on its cancel flag without touching the axis.
+    const bool bRunning = std::any_of(m_vecTasks.begin(), m_vecTasks.end(),
+                                      [](const TaskPtr& pTask) { return pTask->bStarted && !pTask->bDone; });
+    cancelAllLocked();
+    return bRunning;
+}
+
+void AxisTestPage::waitForTasks() {
     // Wait outside the task mutex: a finishing task takes it for its last step.
     std::vector<TaskPtr> vecTasks;
     {
         std::lock_guard<std::mutex> lock(m_taskMutex);
-        cancelAllLocked();
         vecTasks = m_vecTasks;
     }
     for (const TaskPtr& pTask : vecTasks) pTask->future.waitForFinished();
+}
+
+void AxisTestPage::detach() {
+    cancelTasks();
+    waitForTasks();
+    orv::ui::cutWindow(this);
+    m_pAxis = nullptr;
 }
 
 void AxisTestPage::connectHandlers() {
@@ -116,6 +137,7 @@ void AxisTestPage::connectHandlers() {
 // ---- Display ------------------------------------------------------------------------------------
 
 void AxisTestPage::initPage() {
+    if (m_pAxis == nullptr) return;  // detached
     updateAxisStatus();
     ui->comboBoxMoveType->setCurrentIndex(0);
 
@@ -137,6 +159,7 @@ void AxisTestPage::initPage() {
 }
 
 void AxisTestPage::updateAxisStatus() {
+    if (m_pAxis == nullptr) return;  // detached
     AxisStatus status;
     m_pAxis->GetAxisStatus(status);  // a failed read paints what the record holds
     paintLamp(ui->labelHome, status.Homed);

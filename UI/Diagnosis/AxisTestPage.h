@@ -41,6 +41,17 @@ public:
     // Reads status, position and torque and paints the lamps and the two displays.
     void updateAxisStatus();
 
+    // The axis the window drives; null once detached.
+    OrvAxis* axis() const { return m_pAxis; }
+    // Sets the cancel flag of every task; true when one of them has begun and not yet ended, so
+    // that it may be driving the axis.
+    bool cancelTasks();
+    // Returns once every task the window started has ended.
+    void waitForTasks();
+    // For an axis about to be released: cancels and waits for the tasks, then lets go of the axis
+    // for good. The window stays, disabled, its timer stopped and its controls calling nothing.
+    void detach();
+
 private:
     friend class AxisTestPageProbe;  // tests read the task map and the values tasks use
 

@@ -8,6 +8,7 @@
 #include "MotionFunction/ICoord.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/UiTrace.h"
+#include "UI/WindowDetach.h"
 #include "ui_CoordTest.h"
 
 using orv::ui::withCode;
@@ -68,6 +69,11 @@ bool CoordTest::initParams() {
     m_dAcc = 9e6;
     m_dJerk = 2.6e7;
     return true;
+}
+
+void CoordTest::detach() {
+    orv::ui::cutWindow(this);
+    m_mapCoords.clear();
 }
 
 ICoord* CoordTest::findCoord() {

@@ -26,6 +26,9 @@ public:
 
     // Velocity, acceleration and jerk of the arc moves.
     bool initParams();
+    // For coordinate systems about to be released: lets go of them. The window stays, disabled;
+    // its buttons call nothing.
+    void detach();
 
 private:
     // "BondHeadXY", looked up afresh; null (with a trace line) when the map has no such entry.

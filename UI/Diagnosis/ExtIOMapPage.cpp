@@ -12,6 +12,7 @@
 
 #include "MotionFunction/IOPoints.h"
 #include "UI/UiTrace.h"
+#include "UI/WindowDetach.h"
 #include "ui_ExtIOMapPage.h"
 
 namespace {
@@ -68,6 +69,15 @@ ExtIOMapPage::ExtIOMapPage(const std::vector<CDigitInputS*>& multiBitInputs,
 }
 
 ExtIOMapPage::~ExtIOMapPage() = default;
+
+void ExtIOMapPage::detach() {
+    orv::ui::cutWindow(this);
+    // The names stay listed; no name finds a point any more.
+    m_mapAnalogOutputs.clear();
+    m_mapAnalogInputs.clear();
+    m_mapMultiBitInputs.clear();
+    m_mapMultiBitOutputs.clear();
+}
 
 void ExtIOMapPage::fillNames(QComboBox* pCombo, const std::vector<std::string>& vecNames) {
     QStringList listNames;

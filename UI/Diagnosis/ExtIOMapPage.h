@@ -40,6 +40,9 @@ public:
     void loadRecords();
     // Reads the selected points and shows their values. Never writes.
     void updateIOStatus();
+    // For points about to be released: lets go of every point. The window stays, disabled, the
+    // timer stopped; nothing reads or writes a point any more.
+    void detach();
 
 private:
     enum NameKey { InputNames = 0, OutputNames = 1 };

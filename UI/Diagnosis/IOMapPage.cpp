@@ -9,6 +9,7 @@
 
 #include "MotionFunction/IOPoints.h"
 #include "UI/UiTrace.h"
+#include "UI/WindowDetach.h"
 #include "ui_IOMapPage.h"
 
 namespace {
@@ -39,6 +40,17 @@ void IOMapPage::loadRecords() {
     for (CDigitInput* pInput : m_vecInputs) addDiRecord(pInput);
     for (CDigitOutput* pOutput : m_vecOutputs) addDoRecord(pOutput);
     updateIOStatus();
+}
+
+void IOMapPage::detach() {
+    orv::ui::cutWindow(this);
+    m_vecInputs.clear();
+    m_vecOutputs.clear();
+    m_vecAnalogOutputs.clear();
+    m_mapLamps.clear();
+    m_mapBoxes.clear();
+    m_vecInputRows.clear();
+    m_vecOutputRows.clear();
 }
 
 int IOMapPage::lampSize(int nRowHeight) {

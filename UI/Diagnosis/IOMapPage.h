@@ -41,6 +41,9 @@ public:
     void addDoRecord(CDigitOutput* output);
     // Paints label as a round lamp of size pixels: state 0 red, 1 green.
     void setLED(QLabel* label, int state, int size);
+    // For points about to be released: lets go of every point. The rows stay, disabled, the timer
+    // stopped; nothing reads or writes a point any more.
+    void detach();
 
 private:
     struct InputRow {

@@ -12,6 +12,7 @@
 #include "UI/Param/ParamTable.h"
 #include "UI/Param/ServoAxisParamPage.h"
 #include "UI/Param/StepAxisParamPage.h"
+#include "UI/WindowDetach.h"
 #include "ui_AxesParamPage.h"
 
 namespace {
@@ -149,4 +150,17 @@ bool AxesParamPage::servoIdTaken(const OrvAxis* pAxis, int nId, int nHeadType) c
         if (pOther != pAxis && pPage->storedId() == nId && pPage->storedHeadType() == nHeadType) return true;
     }
     return false;
+}
+
+void AxesParamPage::detach() {
+    for (const auto& [pAxis, pPage] : m_mapServoPages) pPage->detach();
+    for (const auto& [pAxis, pPage] : m_mapForcerPages) pPage->detach();
+    for (const auto& [pAxis, pPage] : m_mapStepPages) pPage->detach();
+    orv::ui::cutWindow(this);
+    // The pages stay children of the window; their keys are no axes any more.
+    m_vecAxes.clear();
+    m_mapServoPages.clear();
+    m_mapForcerPages.clear();
+    m_mapStepPages.clear();
+    m_mapAxisRows.clear();
 }

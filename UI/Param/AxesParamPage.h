@@ -38,6 +38,9 @@ public:
     // Shows the page of a clicked axis row; a module row, or an axis without a page, leaves the
     // page area empty.
     void onTreeItemClicked(QTreeWidgetItem* item);
+    // For axes about to be released: detaches every parameter page and lets go of the axis list.
+    // The tree stays, disabled; a later loadAxes lists the modules only.
+    void detach();
 
 private:
     QTreeWidgetItem* moduleRow(int nId, const std::string& strName);

@@ -5,6 +5,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ParamTable.h"
+#include "UI/WindowDetach.h"
 #include "ui_ForcerAxisParamPage.h"
 
 namespace {
@@ -41,4 +42,10 @@ void ForcerAxisParamPage::loadParams() {
         orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*m_pRecord, row),
                                true);
     }
+}
+
+void ForcerAxisParamPage::detach() {
+    orv::ui::cutWindow(this);
+    m_pAxis = nullptr;
+    m_pRecord = nullptr;
 }

@@ -24,6 +24,9 @@ public:
 
     // Fills the value cells of the labelled fields from the record's current values.
     void loadParams();
+    // For an axis about to be released: lets go of the axis and its record. The page stays,
+    // disabled, showing the last values; nothing reads or writes the record any more.
+    void detach();
 
 private:
     std::unique_ptr<Ui::ForcerAxisParamPage> ui;

@@ -11,6 +11,7 @@
 #include "MotionFunction/AxisBase.h"
 #include "UI/Param/ParamTable.h"
 #include "UI/UiTrace.h"
+#include "UI/WindowDetach.h"
 #include "ui_ServoAxisParamPage.h"
 
 namespace {
@@ -175,4 +176,10 @@ void ServoAxisParamPage::restoreCell(int nRow) {
     if (m_pRecord == nullptr || it == rows.end() || pItem == nullptr) return;
     const QSignalBlocker blocker(ui->tableWidgetAxisPara);
     pItem->setText(orvparam::fieldText<ControlAxisData>(*m_pRecord, *it));
+}
+
+void ServoAxisParamPage::detach() {
+    orv::ui::cutWindow(this);
+    m_pAxis = nullptr;
+    m_pRecord = nullptr;
 }

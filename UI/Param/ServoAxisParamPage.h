@@ -38,6 +38,9 @@ public:
 
     // Fills the value column from the record's current values (not through the edit check).
     void loadParams();
+    // For an axis about to be released: lets go of the axis and its record. The page stays,
+    // disabled, showing the last values; nothing reads or writes the record any more.
+    void detach();
     // Applies one value to the record by its row label; false when the edit is refused. Labels
     // other than the five identity names change nothing.
     bool setParam(const QString& strName, const QString& strValue);

@@ -5,6 +5,7 @@
 #include "DB/AxisData.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ParamTable.h"
+#include "UI/WindowDetach.h"
 #include "ui_StepAxisParamPage.h"
 
 namespace {
@@ -47,4 +48,10 @@ void StepAxisParamPage::loadParams() {
     for (const auto& row : stepRows()) {
         orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*m_pRecord, row), false);
     }
+}
+
+void StepAxisParamPage::detach() {
+    orv::ui::cutWindow(this);
+    m_pAxis = nullptr;
+    m_pRecord = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "DB/CAxisConfiguration.h"
 #include "DB/CIOConfiguration.h"
+#include "tests/support/SqlScript.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,22 +43,8 @@ constexpr int kAnalogRows = 1000;
 
 // ---- Test data --------------------------------------------------------------------------------
 
-std::string readText(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + strPath);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void exec(sqlite3* pDB, const std::string& strSql) {
-    char* szErr = nullptr;
-    if (sqlite3_exec(pDB, strSql.c_str(), nullptr, nullptr, &szErr) != SQLITE_OK) {
-        std::string strMsg = szErr ? szErr : "?";
-        sqlite3_free(szErr);
-        throw std::runtime_error("SQL failed: " + strMsg);
-    }
-}
+constexpr auto& readText = orvtest::readScript;
+constexpr auto& exec = orvtest::execScript;
 
 // `nRows` rows in `szTable`, every column filled with a value of its declared type that differs
 // by row and by column.

@@ -17,5 +17,5 @@ INSERT INTO Coord (CoordNo, CoordName, CardType, CardIndex, Axis1Name, Axis2Name
                    RadiusRatio, LookAheadTime) VALUES
   -- Dispensing path on GTS card 0, coordinate system 1.
   (1, '点胶XY', 0, 0, 'GTS_X', 'GTS_Y', '', '', 1500000.0, 15000000.0, 1, 0.0, 5.0, 50.0, 0.01),
-  -- Placement gantry on ACS controller 0.
-  (0, '贴装XYZ', 3, 0, 'ACS_X', 'ACS_Y', 'ACS_Z', '', 1000.0, 10000.0, 1, 0.0, 5.0, 50.0, 0.01);
+  -- Placement gantry on ACS controller 0; the coordinate test window drives it by this name.
+  (0, 'BondHeadXY', 3, 0, 'ACS_X', 'ACS_Y', 'ACS_Z', '', 1000.0, 10000.0, 1, 0.0, 5.0, 50.0, 0.01);

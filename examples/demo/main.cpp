@@ -6,9 +6,18 @@
 // coordinated line, prints the status of every axis and shuts the library down. Each step is
 // printed as it runs; the exit code is 0 only when every step did what it should.
 //
-//   orvix-demo [folder of the sample SQL files]
+//   orvix-demo [--windows | --windows-png <folder>] [folder of the sample SQL files]
+//
+// --windows opens every window of the library before the shutdown and waits until the last one
+// is closed; --windows-png saves each open window as <form name>.png in the folder instead.
 
 #include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdarg>
@@ -306,10 +315,61 @@ void PrintStatus(OrvMotion& motion) {
     }
 }
 
+// Every window of the library, the test window of one axis of each vendor among them.
+void OpenWindows(OrvMotion& motion) {
+    Heading("The windows");
+    Check(motion.ShowAdjustPage(), "axis table");
+    Check(motion.ShowParaPage(), "parameters");
+    Check(motion.ShowIOMap(), "digital IO");
+    Check(motion.ShowExtIOMapPage(), "analog and multi-bit IO");
+    Check(motion.ShowCoordPage(), "coordinate system test");
+    for (const char* szAxis : {"GTS_Z", "APS_X", "ACS_X"}) {
+        if (motion.getSingleAxis(szAxis) != nullptr)
+            Check(motion.ShowAxisTestPage(szAxis), "test window of %s", szAxis);
+    }
+}
+
+// Lets the windows refresh a few times, then saves each as <object name>.png.
+bool SaveWindows(const QString& strFolder) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QDir().mkpath(strFolder);
+    bool bOk = true;
+    for (QWidget* pWindow : QApplication::topLevelWidgets()) {
+        if (!pWindow->isVisible() || pWindow->objectName().isEmpty()) continue;
+        QString strName = pWindow->objectName();
+        // One PNG per test window: the form's name with the axis's.
+        if (strName == QLatin1String("AxisTestPageClass")) {
+            if (auto* pBox = pWindow->findChild<QWidget*>(QStringLiteral("groupBoxAxis")))
+                strName += QLatin1Char('_') + pBox->property("title").toString();
+        }
+        const QString strPath = QDir(strFolder).filePath(strName + QStringLiteral(".png"));
+        bOk = Check(pWindow->grab().save(strPath), "saved %s", qPrintable(strPath)) && bOk;
+    }
+    return bOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path configDir = argc > 1 ? argv[1] : ORVIX_DEMO_CONFIG_DIR;
+    bool bWindows = false;
+    QString strPngFolder;
+    std::filesystem::path configDir = ORVIX_DEMO_CONFIG_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        if (strArg == "--windows") {
+            bWindows = true;
+        } else if (strArg == "--windows-png" && i + 1 < argc) {
+            bWindows = true;
+            strPngFolder = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            configDir = strArg;
+        }
+    }
+    // The windows are widgets of this, the host's, application.
+    std::unique_ptr<QApplication> pApp;
+    if (bWindows) pApp = std::make_unique<QApplication>(argc, argv);
     // The library echoes each of its log lines to standard output; the log library's own copy is
     // kept here, not printed again.
     orv::clog::CaptureSink log;
@@ -341,6 +401,15 @@ int main(int argc, char** argv) {
         CoordinatedLine(motion, "点胶XY", 200000.0, 100000.0);
 
         PrintStatus(motion);
+        if (bWindows) {
+            OpenWindows(motion);
+            if (!strPngFolder.isEmpty()) {
+                SaveWindows(strPngFolder);
+            } else {
+                Say("  close the windows to shut down");
+                pApp->exec();
+            }
+        }
         Heading("Shutdown");
     }
     bool bClosed = !orv::gtssim::isOpen(0) && !orv::gtssim::isOpen(1);

@@ -50,6 +50,17 @@ Record MakeApsControlRecord(int nAxisType, int nAxisIndex) {
     return record;
 }
 
+// Homing fields in round numbers: at 100 counts per mm the homing speeds reach the card as 5000,
+// 1000 and 250 counts and a home position of 2.5 mm as 250; the card's own procedure 2.
+inline void SetApsHomingFields(ServoAxisData& record) {
+    record.HomingDir1 = 1;
+    record.HomingAccel = 50.0;
+    record.HomingDecel = 40.0;
+    record.HomingVel1 = 10.0;
+    record.HomingVel2 = 2.5;
+    record.HomePosition = 2.5;
+    record.HomingProcId = 2;
+}
 inline ServoAxisData MakeApsServoRecord(int nAxisIndex = kAxisNo) {
     return MakeApsControlRecord<ServoAxisData>(0, nAxisIndex);
 }

@@ -18,19 +18,12 @@ namespace apssim = orv::apssim;
 // (parameter, value, through the real form)
 using Write = std::tuple<int, double, bool>;
 
-// The fixture axis with homing fields in round numbers: 100 counts per mm, so the homing speeds
-// reach the card as 5000, 1000 and 250 counts and a home position of 2.5 mm as 250.
+// The fixture axis with the round homing fields of SetApsHomingFields.
 class ApsHomingTest : public ApsAxisTest {
 protected:
     void SetUp() override {
         ApsAxisTest::SetUp();
-        record.HomingDir1 = 1;
-        record.HomingAccel = 50.0;
-        record.HomingDecel = 40.0;
-        record.HomingVel1 = 10.0;
-        record.HomingVel2 = 2.5;
-        record.HomePosition = 2.5;
-        record.HomingProcId = 2;
+        apstest::SetApsHomingFields(record);
         NewParamWrites();
     }
 

@@ -205,14 +205,32 @@ TEST_F(GtsAxisTest, MoveAbsRSendsCountsAtARatioOfTheMaxima) {
     EXPECT_EQ(State().target, 500);
 }
 
-TEST_F(GtsAxisTest, MoveAbsROnAMovingAxisSetsTheVelocityThenRefuses) {
-    StartMove(1400.0, 5.0);
-    gtssim::journal().clear();
-    EXPECT_EQ(axis.MoveAbsR(-500.0, 0.5, 0.0), ErrMoving);
-    EXPECT_DOUBLE_EQ(State().vel, 10.0);
-    EXPECT_EQ(State().target, 1400);
-    EXPECT_EQ(gtssim::journal().count("GT_SetPos"), 0u);
-    EXPECT_EQ(TargetPos(axis), -500.0);
+// The ratio setters refuse a moving axis; the ratio moves ask before their ClearFault, so the refusal
+// neither resets the card (its latched limit bits) nor changes the running move's velocity. A status
+// that cannot be read ends the move in the same place, with the card's code.
+TEST_F(GtsAxisTest, RatioMovesOnAMovingAxisRefuseBeforeTouchingTheCard) {
+    const struct {
+        double dStart;  // the running move's target
+        std::function<int()> move;
+    } cases[] = {{1400.0, [&] { return axis.MoveAbsR(-500.0, 0.5, 0.0); }},
+                 {0.0, [&] { return axis.MoveRelR(-500.0, 0.5, 0.0); }}};
+    for (const auto& c : cases) {
+        StartMove(c.dStart, 5.0);
+        gtssim::journal().clear();
+        EXPECT_EQ(c.move(), ErrMoving);
+        EXPECT_DOUBLE_EQ(State().vel, 5.0);
+        EXPECT_EQ(State().target, c.dStart);
+        EXPECT_EQ(gtssim::journal().count("GT_Reset"), 0u);
+        EXPECT_EQ(gtssim::journal().count("GT_SetVel"), 0u);
+
+        gtssim::faults().failNext("GT_GetSts", 11, GTS_ERR_COMMAND);
+        gtssim::journal().clear();
+        EXPECT_EQ(c.move(), GTS_ERR_COMMAND);
+        EXPECT_EQ(gtssim::journal().count("GT_Reset"), 0u);
+        EXPECT_DOUBLE_EQ(State().vel, 5.0);
+        EXPECT_EQ(State().target, c.dStart);
+        clock->advanceMs(2000);
+    }
 }
 
 // Relative moves start from the raw encoder position and send encoder pulses plus the distance.

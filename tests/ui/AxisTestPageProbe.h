@@ -21,14 +21,7 @@ public:
         return m_page.m_mapTask.value(strKey).isCanceled();
     }
     // Waits until every task the window started has finished.
-    void waitForTasks() const {
-        std::vector<AxisTestPage::TaskPtr> vecTasks;
-        {
-            std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
-            vecTasks = m_page.m_vecTasks;
-        }
-        for (const auto& pTask : vecTasks) pTask->future.waitForFinished();
-    }
+    void waitForTasks() const { m_page.waitForTasks(); }
     QString positionText() const { return m_page.m_strPosShown; }
     QString torqueText() const { return m_page.m_strTorqueShown; }
     double vel() const { return m_page.m_dVel; }
