@@ -510,7 +510,7 @@ bool CanShowWindows(const char* szOperation) {
 
 AxesMapPage* MapPageOf(orv::facade::FacadeState& state) {
     if (!state.pMapPage) state.pMapPage = new AxesMapPage(state.vAxes, nullptr);
-    return state.pMapPage;
+    return state.pMapPage.data();
 }
 
 }  // namespace
@@ -550,6 +550,7 @@ bool OrvMotion::ShowCoordPage() {
     return true;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param) // the exported signature the host links to
 bool OrvMotion::ShowAxisTestPage(std::string axisName) {
     if (!CanShowWindows("ShowAxisTestPage")) return false;
     AxesMapPage* pMapPage = MapPageOf(*m_pState);
