@@ -260,12 +260,6 @@ public:
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-std::vector<orvfuzz::Database>& fixtures() {
-    static std::vector<orvfuzz::Database> vFixtures =
-        orvfuzz::loadFixtures(std::string(ORVIX_SOURCE_DIR) + "/tests/fixtures");
-    return vFixtures;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -275,7 +269,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     orv::clog::setSink(&sink);
     // Every log line is echoed to the console as well.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-    fixtures();
+    orvfuzz::fixtures();
     return 0;
 }
 
@@ -294,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     g_bCloseFails = false;
     const int nPlans = in.byte() % 9;
     for (int n = 0; n < nPlans; ++n) planFault(in);
-    for (const orvfuzz::Database& database : fixtures()) orvfuzz::writeDatabase(database, in);
+    for (const orvfuzz::Database& database : orvfuzz::fixtures()) orvfuzz::writeDatabase(database, in);
 
     {
         OrvMotion motion;
