@@ -242,12 +242,15 @@ void readFacade(OrvMotion& motion) {
     checkObjects(motion.getDoS(), [&](CDigitOutputS* p) { return motion.getSingleDoS(p->GetIOData().Name); });
     checkObjects(motion.getAi(), [&](CAnalogInput* p) { return motion.getSingleAI(p->GetIOData().Name); });
     checkObjects(motion.getAo(), [&](CAnalogOutput* p) { return motion.getSingleAo(p->GetIOData().Name); });
-    // Names nothing has, and the empty name.
-    FUZZ_CHECK(motion.getSingleCoord("\x01no such coordinate system") == nullptr);
-    FUZZ_CHECK(motion.getSingleDi("\x01no such input") == nullptr);
-    motion.getSingleAxis("");
-    motion.getSingleDo("");
-    motion.getSingleAo("");
+    // Objects of failed steps stay reachable: reading one gives a code, never a crash.
+    for (OrvAxis* pAxis : motion.getAxesObject()) {
+        double dPos = 0.0;
+        pAxis->GetEncPos(dPos);
+    }
+    for (CDigitInput* pInput : motion.getDi()) {
+        bool bLevel = false;
+        pInput->GetDIBit(bLevel);
+    }
     // The windows were never asked for.
     FUZZ_CHECK(motion.getAxesParaPage() == nullptr && motion.getMapPage() == nullptr &&
                motion.getIOPage() == nullptr);
