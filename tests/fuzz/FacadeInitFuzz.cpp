@@ -233,7 +233,11 @@ void checkObjects(const std::vector<T*>& vObjects, Find find) {
 void readFacade(OrvMotion& motion) {
     FUZZ_CHECK(motion.getAxisManagerObject() != nullptr);
     for (ICard* pCard : motion.getCardObject()) FUZZ_CHECK(pCard != nullptr);
-    checkObjects(motion.getAxesObject(), [&](OrvAxis* p) { return motion.getSingleAxis(p->GetName()); });
+    // An axis that refused its record at start-up is unbound and has no name of its own.
+    checkObjects(motion.getAxesObject(), [&](OrvAxis* p) {
+        const std::string strName = p->GetName();
+        return strName.empty() ? p : motion.getSingleAxis(strName);
+    });
     checkObjects(motion.getCoordObject(),
                  [&](ICoord* p) { return motion.getSingleCoord(p->GetCoordData().CoordName); });
     checkObjects(motion.getDi(), [&](CDigitInput* p) { return motion.getSingleDi(p->GetIOData().Name); });
