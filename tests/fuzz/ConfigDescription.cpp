@@ -381,6 +381,12 @@ std::vector<Database> loadFixtures(const std::string& strFixtureDir) {
     return vDatabases;
 }
 
+const std::vector<Database>& fixtures() {
+    static const std::vector<Database> vFixtures =
+        loadFixtures(std::string(ORVIX_SOURCE_DIR) + "/tests/fixtures");
+    return vFixtures;
+}
+
 FileState writeDatabase(const Database& fixture, ByteReader& in) {
     namespace fs = std::filesystem;
     FileState state;

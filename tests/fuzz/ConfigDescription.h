@@ -57,6 +57,8 @@ struct Database {
 
 // The three fixture databases (axis, IO, coordinate systems), read from the fixture SQL.
 std::vector<Database> loadFixtures(const std::string& strFixtureDir);
+// Those of tests/fixtures/ in this tree, read once.
+const std::vector<Database>& fixtures();
 
 // What a written file holds of each fixture table, read back with SQLite alone.
 // Three columns of one row as a reader must get them: the key and the name (ID and Name; CoordNo

@@ -132,18 +132,12 @@ void loadCoords(const FileState& file) {
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-std::vector<orvfuzz::Database>& fixtures() {
-    static std::vector<orvfuzz::Database> vFixtures =
-        orvfuzz::loadFixtures(std::string(ORVIX_SOURCE_DIR) + "/tests/fixtures");
-    return vFixtures;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The store traces every card and port it reads; the traces still run, unseen.
     qInstallMessageHandler(dropMessage);
-    fixtures();
+    orvfuzz::fixtures();
     return 0;
 }
 
@@ -152,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     // A fresh working folder per input; the first byte's lowest bit leaves "D:/Config/db" out.
     orvtest::TempWorkDir workDir(!(in.byte() & 1));
     std::vector<FileState> vFiles;
-    for (const orvfuzz::Database& database : fixtures())
+    for (const orvfuzz::Database& database : orvfuzz::fixtures())
         vFiles.push_back(orvfuzz::writeDatabase(database, in));
     loadAxes(vFiles[0]);
     loadIO(vFiles[1]);
