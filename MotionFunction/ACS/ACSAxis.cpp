@@ -180,7 +180,8 @@ int ACSAxis::Init(AxisData* record, void* handle) {
 
 int ACSAxis::SetAxisData(AxisData* data) {
     if (int nRet = GuardBound()) return nRet;
-    if (data == nullptr || data->AxisType != Record()->AxisType || typeid(*data) != typeid(*Record()))
+    const AxisData& bound = *Record();  // a named reference: typeid of a call's result evaluates the call
+    if (data == nullptr || data->AxisType != bound.AxisType || typeid(*data) != typeid(bound))
         return Logged(ErrAxisType, kWrongType, __LINE__);
     BindRecord(data);
     return 0;
