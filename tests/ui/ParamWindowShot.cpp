@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,6 +19,7 @@
 #include "DB/CAxisConfiguration.h"
 #include "UI/Param/AxesParamPage.h"
 #include "tests/support/fakes/FakeAxis.h"
+#include "tests/ui/WindowGrab.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
-    const QString strPath = QDir(QDir(QString::fromLocal8Bit(argv[1])).absolutePath())
-                                .filePath(QStringLiteral("AxesParamPage.png"));
+    const QString strFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
 
     // The configuration path is relative on Linux: a fresh working directory holds it.
     QTemporaryDir workDir;
@@ -96,12 +95,7 @@ int main(int argc, char** argv) {
         window.onTreeItemClicked(rows.first());
 
         QTimer::singleShot(400, &app, [&] {
-            if (window.grab().save(strPath)) {
-                std::printf("%s\n", qPrintable(strPath));
-                nRet = 0;
-            } else {
-                std::fprintf(stderr, "cannot save %s\n", qPrintable(strPath));
-            }
+            if (saveWindowPng(window, strFolder, QStringLiteral("AxesParamPage.png"))) nRet = 0;
             app.quit();
         });
         app.exec();
