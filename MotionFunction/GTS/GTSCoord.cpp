@@ -61,8 +61,12 @@ bool GTSCoord::InitCoord(void* /*handle*/) {
     SetCrdModeFlag(false);
     m_bInitialised = false;
     const CoordData record = GetCoordData();
-    // Refused before anything is counted, so the axis count stays 0 and the line moves give 21.
-    if (!BoundAxesFitTheCard(record)) return false;
+    // Refused, the axis count is 0 (also after an earlier InitCoord that counted), so the line
+    // moves give 21.
+    if (!BoundAxesFitTheCard(record)) {
+        ClearAxisCount();
+        return false;
+    }
     m_nCard = record.CardIndex;
     m_nCrd = record.CoordNo;
     m_Profile = CoordProfile{};

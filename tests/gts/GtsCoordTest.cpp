@@ -88,6 +88,7 @@ TEST_F(GtsCoordTest, AxisMapFollowsTheBoundSlotsAndTheirCardIndexes) {
 
 // An axis index outside the card's map, an axis of another card or vendor, two axes on one index or
 // fewer than two axes would move the wrong motor or nothing sensible: refused, and nothing moves.
+// Each refusal follows an InitCoord that counted two axes: the refusal leaves none counted.
 TEST_F(GtsCoordTest, InitCoordRefusesAxesThatDoNotFitTheCard) {
     gtssim::installCard(0, 16);
     ASSERT_TRUE(card.Open());
@@ -116,6 +117,11 @@ TEST_F(GtsCoordTest, InitCoordRefusesAxesThatDoNotFitTheCard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (int nSlot = 0; nSlot < 4; ++nSlot) coord.SetAxis(nSlot, nullptr);
+        Bind(0, 6);
+        Bind(1, 7);
+        ASSERT_TRUE(coord.InitCoord(nullptr));
+        ASSERT_EQ(coord.GetAxisNum(), 2);
         for (int nSlot = 0; nSlot < 4; ++nSlot) coord.SetAxis(nSlot, nullptr);
         for (const Slot& slot : c.slots) Bind(slot.nSlot, slot.nIndex, slot.nCard);
         if (c.bFakeInSlot1) coord.SetAxis(1, &fake);
