@@ -127,6 +127,9 @@ int GTSCoord::QueueLine(int nGiven, std::initializer_list<double> coords, double
     for (double dCoord : coords) {
         if (!ToCardPulses(dCoord, c[n++])) return ErrGeneric;
     }
+    // Every value of the segment is checked before it goes out: the card would take a NaN speed.
+    if (!std::isfinite(dVel) || !std::isfinite(dAcc) || (pEndVel != nullptr && !std::isfinite(*pEndVel)))
+        return ErrGeneric;
     const double v = dVel * kVelToCard;
     const double a = dAcc * kAccToCard;
     switch (nGiven) {
