@@ -145,7 +145,8 @@ TEST_F(SerialPortTest, RefusedSettingsLeaveTheDeviceAsItWasAndThePortFree) {
         }
         // Each queue needs a size: one of them 0 refuses the set-up.
         for (const auto& queues : {std::pair<uint32_t, uint32_t>{0, 1024}, {1024, 0}, {0, 0}}) {
-            EXPECT_FALSE(port.setupQueues(queues.first, queues.second)) << queues.first << " " << queues.second;
+            EXPECT_FALSE(port.setupQueues(queues.first, queues.second))
+                << queues.first << " " << queues.second;
             EXPECT_EQ(port.lastError(), EINVAL);
         }
         const termios t = m_pty.deviceSettings();
