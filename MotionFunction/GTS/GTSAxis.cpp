@@ -64,10 +64,11 @@ int GTSAxis::GuardCard() const {
     return CGTSCard::IsCardNumber(Record()->CardIndex) ? 0 : ErrGeneric;
 }
 
-int GTSAxis::GuardProfile() {
+int GTSAxis::GuardProfile(std::initializer_list<double> values) {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = GuardMoveMode(true)) return nRet;
     if (int nRet = GuardRecordKind()) return nRet;
+    if (int nRet = RequireFinite(values)) return nRet;
     return IsMoving() ? ErrMoving : 0;
 }
 
@@ -376,8 +377,7 @@ int GTSAxis::WriteTrapAccDec(double dAcc, double dDec) {
 }
 
 int GTSAxis::SetTargetAccDec(double acc, double dec) {
-    if (int nRet = GuardProfile()) return nRet;
-    if (int nRet = RequireFinite({acc, dec})) return nRet;
+    if (int nRet = GuardProfile({acc, dec})) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     const double dMax = pControl->MaximumAcceleration;
@@ -386,8 +386,7 @@ int GTSAxis::SetTargetAccDec(double acc, double dec) {
 }
 
 int GTSAxis::SetTargetAccDecR(double accRatio, double decRatio) {
-    if (int nRet = GuardProfile()) return nRet;
-    if (int nRet = RequireFinite({accRatio, decRatio})) return nRet;
+    if (int nRet = GuardProfile({accRatio, decRatio})) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     const double dMax = pControl->MaximumAcceleration;
@@ -395,8 +394,7 @@ int GTSAxis::SetTargetAccDecR(double accRatio, double decRatio) {
 }
 
 int GTSAxis::SetTargetJerk(double jerk) {
-    if (int nRet = GuardProfile()) return nRet;
-    if (int nRet = RequireFinite({jerk})) return nRet;
+    if (int nRet = GuardProfile({jerk})) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     TrapProfile profile{};
@@ -461,14 +459,15 @@ int GTSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs) {
 int GTSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs) {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+    // Before PrepareRelMove reads the encoder, as the time-out: a refused ratio reaches no card.
+    if (pRatio != nullptr) {
+        if (int nRet = RequireFinite({*pRatio})) return nRet;
+    }
     WaitScope wait(*this, dTimeoutMs > 0.0);
     const RelMoveRules rules{true, true, kLimitRules};
     double dStart = 0.0;
     double dTarget = 0.0;
     if (int nRet = PrepareRelMove(dDist, rules, dStart, dTarget)) return nRet;
-    if (pRatio != nullptr) {
-        if (int nRet = RequireFinite({*pRatio})) return nRet;
-    }
     // The encoder position is read without the origin, so the target goes out without it too.
     int nPulses = 0;
     if (int nRet = CheckedToPulse(dTarget, false, nPulses)) return nRet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "MotionFunction/AxisBase.h"
@@ -98,8 +99,9 @@ private:
     // 1 before Init, or while the record's CardIndex is no 16-bit card number (the record can be
     // edited in place); every operation that reaches the card starts with it.
     int GuardCard() const;
-    // MoveMode 0 or 1 (3), servo or stepper record (14), not moving (16): the profile setters.
-    int GuardProfile();
+    // MoveMode 0 or 1 (3), servo or stepper record (14), finite values (1), not moving (16): the
+    // profile setters. The values come before the moving test, so a refused one reaches no card.
+    int GuardProfile(std::initializer_list<double> values);
     // The profile setters of a ratio move refuse what GuardProfile refuses; the move asks first, so
     // that such a refusal comes before its ClearFault resets the card. A status that cannot be read
     // ends the move with the card's code rather than being taken for "not moving".

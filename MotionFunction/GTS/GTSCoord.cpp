@@ -61,8 +61,12 @@ bool GTSCoord::InitCoord(void* /*handle*/) {
     SetCrdModeFlag(false);
     m_bInitialised = false;
     const CoordData record = GetCoordData();
-    // Refused before anything is counted, so the axis count stays 0 and the line moves give 21.
-    if (!BoundAxesFitTheCard(record)) return false;
+    // Refused, the axis count is 0 (also after an earlier InitCoord that counted), so the line
+    // moves give 21.
+    if (!BoundAxesFitTheCard(record)) {
+        ClearAxisCount();
+        return false;
+    }
     m_nCard = record.CardIndex;
     m_nCrd = record.CoordNo;
     m_Profile = CoordProfile{};
@@ -123,6 +127,9 @@ int GTSCoord::QueueLine(int nGiven, std::initializer_list<double> coords, double
     for (double dCoord : coords) {
         if (!ToCardPulses(dCoord, c[n++])) return ErrGeneric;
     }
+    // Every value of the segment is checked before it goes out: the card would take a NaN speed.
+    if (!std::isfinite(dVel) || !std::isfinite(dAcc) || (pEndVel != nullptr && !std::isfinite(*pEndVel)))
+        return ErrGeneric;
     const double v = dVel * kVelToCard;
     const double a = dAcc * kAccToCard;
     switch (nGiven) {

@@ -19,9 +19,10 @@
 //
 // The line moves queue their segment after the axis-count test: coordinates are card pulses
 // (truncated toward zero; not finite or beyond 32 bits gives 1 and queues nothing), velocities in
-// pulses/ms and accelerations in pulses/ms²; no mode or range test, and the jerk is not used. The
-// short forms go through the base (the first axis's maxima at the ratio). Library statuses are
-// returned unchanged. Only the mode switches take the object's mutex.
+// pulses/ms and accelerations in pulses/ms² (not finite gives 1 and queues nothing either); no mode
+// or range test, and the jerk is not used. The short forms go through the base (the first axis's
+// maxima at the ratio). Library statuses are returned unchanged. Only the mode switches take the
+// object's mutex.
 class GTSCoord : public CoordBase {
 public:
     GTSCoord() = default;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/comm/SerialFramePosix.h"
 #include "platform/comm/SerialNative.h"
 
 namespace orv::comm {
@@ -48,37 +49,6 @@ uint32_t baudOf(speed_t speed) {
     return 0;
 }
 
-std::optional<tcflag_t> sizeFlag(uint8_t byteSize) {
-    switch (byteSize) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        case 8:
-            return CS8;
-        default:
-            return std::nullopt;
-    }
-}
-
-uint8_t byteSizeOf(tcflag_t cflag) {
-    switch (cflag & CSIZE) {
-        case CS5:
-            return 5;
-        case CS6:
-            return 6;
-        case CS7:
-            return 7;
-        default:
-            return 8;
-    }
-}
-
-// The cflag bits that carry the frame.
-constexpr tcflag_t kFrameBits = CSIZE | PARENB | PARODD | CSTOPB;
-
 // The write time-out runs on the device's own time, as the Windows driver's does: the process's
 // clock may be a test's virtual clock, which a blocked poll would not move.
 int64_t monotonicMs() {
@@ -90,6 +60,67 @@ int64_t monotonicMs() {
 }  // namespace
 
 namespace native {
+
+std::optional<tcflag_t> frameOf(const SerialSettings& settings) {
+    tcflag_t frame = 0;
+    switch (settings.byteSize) {
+        case 5:
+            frame = CS5;
+            break;
+        case 6:
+            frame = CS6;
+            break;
+        case 7:
+            frame = CS7;
+            break;
+        case 8:
+            frame = CS8;
+            break;
+        default:
+            return std::nullopt;
+    }
+    switch (settings.stopBits) {
+        case StopBits::One:
+            break;
+        case StopBits::Two:
+            frame |= CSTOPB;
+            break;
+        default:
+            return std::nullopt;
+    }
+    switch (settings.parity) {
+        case Parity::None:
+            break;
+        case Parity::Odd:
+            frame |= PARENB | PARODD;
+            break;
+        case Parity::Even:
+            frame |= PARENB;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return frame;
+}
+
+void readFrame(tcflag_t cflag, SerialSettings& settings) {
+    switch (cflag & CSIZE) {
+        case CS5:
+            settings.byteSize = 5;
+            break;
+        case CS6:
+            settings.byteSize = 6;
+            break;
+        case CS7:
+            settings.byteSize = 7;
+            break;
+        default:
+            settings.byteSize = 8;
+            break;
+    }
+    settings.parity = !(cflag & PARENB) ? Parity::None : (cflag & PARODD) ? Parity::Odd : Parity::Even;
+    settings.stopBits = (cflag & CSTOPB) ? StopBits::Two : StopBits::One;
+}
 
 const int64_t kErrBusy = EBUSY;
 const int64_t kErrNoDevice = ENOENT;
@@ -141,11 +172,7 @@ bool getState(SerialPort::Native& port, SerialSettings& settings, int64_t& error
     }
     port.state = t;
     settings.baudRate = baudOf(::cfgetospeed(&t));
-    settings.byteSize = byteSizeOf(t.c_cflag);
-    settings.parity = !(t.c_cflag & PARENB)  ? Parity::None
-                      : (t.c_cflag & PARODD) ? Parity::Odd
-                                             : Parity::Even;
-    settings.stopBits = (t.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
+    readFrame(t.c_cflag, settings);
     return true;
 }
 
@@ -158,15 +185,12 @@ bool setState(SerialPort::Native& port, const SerialSettings& settings, int64_t&
         return false;
     }
     const std::optional<speed_t> speed = speedOf(settings.baudRate);
-    const std::optional<tcflag_t> size = sizeFlag(settings.byteSize);
-    if (!speed || !size || settings.stopBits == StopBits::OnePointFive) {
+    const std::optional<tcflag_t> frameBits = frameOf(settings);
+    if (!speed || !frameBits) {
         error = EINVAL;
         return false;
     }
-    tcflag_t frame = *size;
-    if (settings.parity != Parity::None) frame |= PARENB;
-    if (settings.parity == Parity::Odd) frame |= PARODD;
-    if (settings.stopBits == StopBits::Two) frame |= CSTOPB;
+    const tcflag_t frame = *frameBits;
     t.c_cflag = (t.c_cflag & ~kFrameBits) | frame;
     termios prior{};
     if (::tcgetattr(port.fd, &prior) != 0 || ::cfsetispeed(&t, *speed) != 0 ||

@@ -6,7 +6,13 @@
 #include "platform/gts/GtsSimModel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace orv::gtssim {
 
@@ -26,9 +32,52 @@ R withCard(int card, R fallback, F&& f) {
     return f(*c, now);
 }
 
+// The after-call hooks: under a lock of their own, since they run outside the simulator's.
+struct AfterCallHooks {
+    std::mutex mutex;
+    std::map<std::string, std::function<void()>, std::less<>> hooks;
+    std::atomic<bool> bAny{false};  // the library's calls skip the lookup while there is none
+};
+
+// Never destroyed: pool threads may still call the library while static destruction runs.
+AfterCallHooks& afterCallHooks() {
+    static auto* pHooks = new AfterCallHooks;
+    return *pHooks;
+}
+
 }  // namespace
 
+void model::runAfterCall(const char* function) {
+    AfterCallHooks& h = afterCallHooks();
+    if (!h.bAny.load(std::memory_order_acquire)) return;
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        auto it = h.hooks.find(std::string_view(function));
+        if (it == h.hooks.end()) return;
+        hook = it->second;  // a copy: the hook may replace or remove itself
+    }
+    hook();
+}
+
+void setAfterCall(const std::string& function, std::function<void()> hook) {
+    AfterCallHooks& h = afterCallHooks();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (hook) {
+        h.hooks[function] = std::move(hook);
+    } else {
+        h.hooks.erase(function);
+    }
+    h.bAny.store(!h.hooks.empty(), std::memory_order_release);
+}
+
 void reset() {
+    {
+        AfterCallHooks& h = afterCallHooks();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        h.hooks.clear();
+        h.bAny.store(false, std::memory_order_release);
+    }
     Simulator& s = simulator();
     std::lock_guard<std::mutex> lock(s.core.mutex);
     s.cards.clear();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,7 +60,7 @@
 // the channels (GT_GetDac, GT_SetDac). A failed call has no effect and leaves its outputs alone.
 namespace orv::gtssim {
 
-// Forgets every card, journal entry and fault plan.
+// Forgets every card, journal entry, fault plan and after-call hook.
 void reset();
 // Installs card `card` (present, closed, every axis in its start state); replaces one there.
 void installCard(int card, int axisCount = 8);
@@ -72,6 +73,13 @@ std::string loadedConfig(int card);
 
 orv::sim::CallJournal& journal();
 orv::sim::FaultPlans& faults();
+
+// `hook` runs on the calling thread each time the library function `function` (a name as the
+// journal gives it) returns, after the call is served and outside the simulator's lock, so it may
+// call the library and these functions. It holds the caller between two of its calls, as a slow
+// card would: a test widens the window of a read-modify-write with it. One hook per function; an
+// empty hook removes it.
+void setAfterCall(const std::string& function, std::function<void()> hook);
 
 // Inputs and outputs. An unknown card reads 0 and ignores writes.
 uint32_t inputs(int card);

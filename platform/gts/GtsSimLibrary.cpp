@@ -48,12 +48,15 @@ std::string outArg(const void* p) {
 template <typename Body>
 int16_t serveAny(const char* name, int16_t card, const std::vector<int64_t>& keys,
                  std::vector<std::string> args, Body&& body) {
-    return orv::sim::serveCall<int16_t>(simulator().core, name, card, keys, std::move(args),
-                                        [&](int64_t now, std::vector<std::string>& a) -> int16_t {
-                                            Card* c = findCard(card);
-                                            if (c != nullptr) advance(*c, now);
-                                            return body(c, now, a);
-                                        });
+    const int16_t result =
+        orv::sim::serveCall<int16_t>(simulator().core, name, card, keys, std::move(args),
+                                     [&](int64_t now, std::vector<std::string>& a) -> int16_t {
+                                         Card* c = findCard(card);
+                                         if (c != nullptr) advance(*c, now);
+                                         return body(c, now, a);
+                                     });
+    runAfterCall(name);
+    return result;
 }
 
 // As serveAny for a call that needs the card open.

@@ -126,6 +126,9 @@ void installHomingDevice(Card& c, const HomingDevice& device);
 // Brings the card's time-driven state up to `now`: scripted inputs and coordinated runs.
 void advance(Card& c, int64_t now);
 
+// The hook that setAfterCall installed for `function`, if any; called outside the lock.
+void runAfterCall(const char* function);
+
 // --- coordinate engine (GtsSimCoord.cpp) ---
 bool validCoordProfile(const CoordProfile& p, size_t axisCount);
 void startSegment(Card& card, Coord& q, int64_t t);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/comm/CommHooks.h"
+#include "platform/comm/SerialFramePosix.h"
 #include "tests/comm/PtyPair.h"
 
 using orv::comm::Parity;
@@ -84,9 +86,22 @@ TEST_F(SerialPortTest, FramesSetAndReadBack) {
          B19200,
          CS7 | PARENB | PARODD},
         {"even parity", {19200, 8, Parity::Even, StopBits::Two}, B19200, CS8 | PARENB | CSTOPB},
+        {"odd parity, 8 bits, two stop bits",
+         {38400, 8, Parity::Odd, StopBits::Two},
+         B38400,
+         CS8 | PARENB | PARODD | CSTOPB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edge);
+        // The frame the device is asked for, and what it reads back as, whatever this kernel's
+        // pseudo-terminal keeps of it.
+        EXPECT_EQ(orv::comm::native::frameOf(c.settings), c.cflag);
+        SerialSettings asRead;
+        orv::comm::native::readFrame(c.cflag, asRead);
+        EXPECT_EQ(asRead.byteSize, c.settings.byteSize);
+        EXPECT_EQ(asRead.parity, c.settings.parity);
+        EXPECT_EQ(asRead.stopBits, c.settings.stopBits);
+
         SerialPort port;
         ASSERT_TRUE(port.open(m_line.portNumber()));
         SerialSettings s;
@@ -126,6 +141,12 @@ TEST_F(SerialPortTest, RefusedSettingsLeaveTheDeviceAsItWasAndThePortFree) {
                                    SerialSettings{9600, 9, Parity::None, StopBits::One},
                                    SerialSettings{9600, 8, Parity::None, StopBits::OnePointFive}}) {
             EXPECT_FALSE(port.setState(bad)) << bad.baudRate << " " << int{bad.byteSize};
+            EXPECT_EQ(port.lastError(), EINVAL);
+        }
+        // Each queue needs a size: one of them 0 refuses the set-up.
+        for (const auto& queues : {std::pair<uint32_t, uint32_t>{0, 1024}, {1024, 0}, {0, 0}}) {
+            EXPECT_FALSE(port.setupQueues(queues.first, queues.second))
+                << queues.first << " " << queues.second;
             EXPECT_EQ(port.lastError(), EINVAL);
         }
         const termios t = m_pty.deviceSettings();

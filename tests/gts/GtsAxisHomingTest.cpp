@@ -1,8 +1,12 @@
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "MotionFunction/GTS/GTSIO.h"
 #include "tests/gts/GtsAxisFixture.h"
 
 // Homing of a GTS axis against the simulated card's outside homing device: the request on output
@@ -148,6 +152,59 @@ TEST_F(GtsHomingTest, StopFromAnotherThreadEndsTheSearchWithinOnePoll) {
     EXPECT_EQ(gtssim::outputs(0) & kRequestBit, static_cast<uint32_t>(kRequestBit));
     ExpectRunEnded(axis, ErrTimeout);
     EXPECT_FALSE(axis.IsHomed());
+}
+
+// The request shares the card's output word with the output points. A group of that word written
+// from another thread reads the word and writes it back; the simulator holds that write between its
+// read and its write (as a slow card would) just as the procedure, having seen done, raises the
+// request to its idle level. The request waits for the word's port lock, so neither write undoes the
+// other: without the lock the group would write back the request bit it read, 0.
+TEST_F(GtsHomingTest, RequestRaisedWhileAGroupOfItsWordIsWrittenIsNotLost) {
+    DIOData groupRecord;
+    groupRecord.CardIndex = 0;
+    groupRecord.IOIndexInCard = 0;  // bits 0 to 3, clear of the request
+    groupRecord.IOLength = 4;
+    groupRecord.ReverseBit = true;
+    CGTSDigitOutputS group;
+    group.SetIOData(groupRecord);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bInWindow = false;
+    bool bRequestWritten = false;
+    std::thread writer;
+    // The group's read: say so, then hold its write until a request went out, or long enough for
+    // one that is not held back by the lock.
+    gtssim::setAfterCall("GT_GetDo", [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        bInWindow = true;
+        bRequestWritten = false;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return bRequestWritten; });
+    });
+    gtssim::setAfterCall("GT_SetDoBit", [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        bRequestWritten = true;
+        changed.notify_all();
+    });
+    // The poll that sees the search done, on the homing thread: the request goes up next. The group
+    // write starts now, and the procedure goes on once that write sits between its read and write.
+    gtssim::setAfterCall("GT_GetDi", [&] {
+        const bool bDone = (gtssim::inputs(0) & (1u << gtssim::kHomeDoneInput)) != 0;
+        if (writer.joinable() || gtssim::homingSearches(0) != 1 || !bDone) return;
+        writer = std::thread([&] { EXPECT_EQ(group.SetDOBits(0x5), 0); });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return bInWindow; });
+    });
+
+    EXPECT_EQ(axis.GoHome(100000.0), 0);
+    ASSERT_TRUE(writer.joinable());  // the window was opened
+    writer.join();
+    for (const char* pName : {"GT_GetDo", "GT_SetDoBit", "GT_GetDi"}) gtssim::setAfterCall(pName, {});
+
+    EXPECT_EQ(RequestLevels(), (std::vector<int64_t>{1, 0, 1}));
+    EXPECT_EQ(gtssim::outputs(0) & kRequestBit, static_cast<uint32_t>(kRequestBit));
+    EXPECT_EQ(gtssim::outputs(0) & 0xFu, 0x5u);
 }
 
 // A broken device whose done is stuck on: the procedure sees done at its first poll and zeros the

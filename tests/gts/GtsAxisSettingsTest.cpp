@@ -324,4 +324,60 @@ TEST_F(GtsAxisTest, SetMoveModeAndSetToleranceKeepWhatTheyStoredBeforeRefusing) 
     EXPECT_EQ(dSettle, 7.0);
 }
 
+// An operation of several values checks every one of them before it reaches the card: one value
+// that is not finite, or that no pulse count holds, and the card hears nothing (no read either),
+// the record and the target stay as they were.
+TEST_F(GtsAxisTest, ABadValueAmongSeveralReachesNoCard) {
+    const double dNan = std::nan("");
+    const double dInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* pBad;
+        std::function<int()> op;
+    };
+    const Case cases[] = {
+        {"SetTargetAccDec acc", [&] { return axis.SetTargetAccDec(dNan, 1e5); }},
+        {"SetTargetAccDec dec", [&] { return axis.SetTargetAccDec(1e5, dInf); }},
+        {"SetTargetAccDecR acc", [&] { return axis.SetTargetAccDecR(-dInf, 0.5); }},
+        {"SetTargetAccDecR dec", [&] { return axis.SetTargetAccDecR(0.5, dNan); }},
+        {"SetTargetJerk", [&] { return axis.SetTargetJerk(dNan); }},
+        {"SetSoftLimit neg", [&] { return axis.SetSoftLimit(dNan, 100.0); }},
+        {"SetSoftLimit pos", [&] { return axis.SetSoftLimit(-100.0, dInf); }},
+        {"SetSoftLimit neg beyond 32 bits", [&] { return axis.SetSoftLimit(-1e12, 100.0); }},
+        {"SetSoftLimit pos beyond 32 bits", [&] { return axis.SetSoftLimit(-100.0, 1e12); }},
+        {"SetStopDec dec", [&] { return axis.SetStopDec(dNan, 1e6); }},
+        {"SetStopDec sdDec", [&] { return axis.SetStopDec(1e6, dInf); }},
+        {"SetStopDec sdDec beyond 32 bits", [&] { return axis.SetStopDec(1e6, 1e18); }},
+        {"SetStopDecR ratio", [&] { return axis.SetStopDecR(dNan, 1.0); }},
+        {"SetStopDecR sdRatio", [&] { return axis.SetStopDecR(1.0, -dInf); }},
+        {"SetStopDecR sdRatio beyond 32 bits", [&] { return axis.SetStopDecR(1.0, 1e10); }},
+        {"MoveAbs pos", [&] { return axis.MoveAbs(dNan, 0.0); }},
+        {"MoveAbs timeout", [&] { return axis.MoveAbs(100.0, dNan); }},
+        {"MoveAbs+check timeout", [&] { return axis.MoveAbs(100.0, dInf, 0.0); }},
+        {"MoveAbsR pos", [&] { return axis.MoveAbsR(dInf, 0.5, 0.0); }},
+        {"MoveAbsR ratio", [&] { return axis.MoveAbsR(100.0, dNan, 0.0); }},
+        {"MoveAbsR timeout", [&] { return axis.MoveAbsR(100.0, 0.5, dInf); }},
+        {"MoveAbsR+check ratio", [&] { return axis.MoveAbsR(100.0, dInf, 0.0, 0.0); }},
+        {"MoveRel dist", [&] { return axis.MoveRel(dNan, 0.0); }},
+        {"MoveRel timeout", [&] { return axis.MoveRel(10.0, dInf); }},
+        {"MoveRelR dist", [&] { return axis.MoveRelR(-dInf, 0.5, 0.0); }},
+        {"MoveRelR ratio", [&] { return axis.MoveRelR(10.0, dNan, 0.0); }},
+        {"MoveRelR timeout", [&] { return axis.MoveRelR(10.0, 0.5, dNan); }},
+        {"MoveRelR+check ratio", [&] { return axis.MoveRelR(10.0, dInf, 0.0, 0.0); }},
+    };
+    const ServoAxisData before = record;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pBad);
+        gtssim::journal().clear();
+        EXPECT_EQ(c.op(), ErrGeneric);
+        EXPECT_EQ(Calls(), std::vector<std::string>{});
+        EXPECT_EQ(record.NegCmdLimit, before.NegCmdLimit);
+        EXPECT_EQ(record.PosCmdLimit, before.PosCmdLimit);
+        EXPECT_EQ(record.StopDeceleration, before.StopDeceleration);
+        EXPECT_EQ(record.StopDecelerationSD, before.StopDecelerationSD);
+        double dTarget = -1.0;
+        ASSERT_EQ(axis.GetTargetPos(dTarget), 0);
+        EXPECT_EQ(dTarget, 0.0);
+    }
+}
+
 }  // namespace

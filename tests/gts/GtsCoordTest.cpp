@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -88,6 +89,7 @@ TEST_F(GtsCoordTest, AxisMapFollowsTheBoundSlotsAndTheirCardIndexes) {
 
 // An axis index outside the card's map, an axis of another card or vendor, two axes on one index or
 // fewer than two axes would move the wrong motor or nothing sensible: refused, and nothing moves.
+// Each refusal follows an InitCoord that counted two axes: the refusal leaves none counted.
 TEST_F(GtsCoordTest, InitCoordRefusesAxesThatDoNotFitTheCard) {
     gtssim::installCard(0, 16);
     ASSERT_TRUE(card.Open());
@@ -116,6 +118,11 @@ TEST_F(GtsCoordTest, InitCoordRefusesAxesThatDoNotFitTheCard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        for (int nSlot = 0; nSlot < 4; ++nSlot) coord.SetAxis(nSlot, nullptr);
+        Bind(0, 6);
+        Bind(1, 7);
+        ASSERT_TRUE(coord.InitCoord(nullptr));
+        ASSERT_EQ(coord.GetAxisNum(), 2);
         for (int nSlot = 0; nSlot < 4; ++nSlot) coord.SetAxis(nSlot, nullptr);
         for (const Slot& slot : c.slots) Bind(slot.nSlot, slot.nIndex, slot.nCard);
         if (c.bFakeInSlot1) coord.SetAxis(1, &fake);
@@ -207,6 +214,37 @@ TEST_F(GtsCoordTest, LineCoordinatesAreTruncatedPulsesAndCheckedBeforeTheyQueue)
     EXPECT_EQ(gtssim::coordState(0, 1).queued, 3u);
     EXPECT_EQ(coord.ArcXYG0(1.0, 2.0, 3.0, 4.0, 1.0), 0);
     EXPECT_EQ(coord.SetCrdJerk(5.0), 0);
+
+    // Whichever value of a segment is bad, nothing of it reaches the card.
+    ASSERT_EQ(coord.SetToPTPMode(), 0);
+    Bind(2, 2);
+    Bind(3, 3);
+    ASSERT_TRUE(coord.InitCoord(nullptr));
+    ASSERT_EQ(coord.SetToCrdMode(), 0);
+    const double dNan = std::nan("");
+    const struct {
+        const char* pBad;
+        std::function<int()> line;
+    } bad[] = {
+        {"LnXY y", [&] { return coord.LnXY(1.0, dNan, 1000.0, 1e6, 0.0, 0.0); }},
+        {"LnXY vel", [&] { return coord.LnXY(1.0, 2.0, dInf, 1e6, 0.0, 0.0); }},
+        {"LnXY acc", [&] { return coord.LnXY(1.0, 2.0, 1000.0, dNan, 0.0, 0.0); }},
+        {"LnXY endVel", [&] { return coord.LnXY(1.0, 2.0, 1000.0, 1e6, 0.0, -dInf); }},
+        {"LnXYG0 vel", [&] { return coord.LnXYG0(1.0, 2.0, dNan, 1e6, 0.0); }},
+        {"LnXYZ z", [&] { return coord.LnXYZ(1.0, 2.0, 3e10, 1000.0, 1e6, 0.0, 0.0); }},
+        {"LnXYZ endVel", [&] { return coord.LnXYZ(1.0, 2.0, 3.0, 1000.0, 1e6, 0.0, dNan); }},
+        {"LnXYZG0 acc", [&] { return coord.LnXYZG0(1.0, 2.0, 3.0, 1000.0, dInf, 0.0); }},
+        {"LnXYZA a", [&] { return coord.LnXYZA(1.0, 2.0, 3.0, dNan, 1000.0, 1e6, 0.0, 0.0); }},
+        {"LnXYZA endVel", [&] { return coord.LnXYZA(1.0, 2.0, 3.0, 4.0, 1000.0, 1e6, 0.0, dInf); }},
+        {"LnXYZAG0 vel", [&] { return coord.LnXYZAG0(1.0, 2.0, 3.0, 4.0, -dInf, 1e6, 0.0); }},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.pBad);
+        gtssim::journal().clear();
+        EXPECT_EQ(c.line(), ErrGeneric);
+        EXPECT_EQ(gtssim::journal().count(), 0u);
+    }
+    EXPECT_EQ(gtssim::coordState(0, 1).queued, 0u);  // SetToCrdMode emptied the queue
 }
 
 // The short forms take the first axis's maxima at the ratio and queue a real segment.
