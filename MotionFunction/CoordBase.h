@@ -61,6 +61,8 @@ protected:
 
     // Counts the non-null axis slots into the axis count and returns it (InitCoord).
     int CountBoundAxes();
+    // A refused InitCoord: no axis is counted, whatever an earlier InitCoord counted.
+    void ResetAxisCount() { m_nAxisNum = 0; }
     // The non-null slots in slot order, and the axes in them.
     std::vector<int> BoundSlots() const;
     std::vector<OrvAxis*> BoundAxes() const;
