@@ -225,7 +225,7 @@ TEST_F(AcsAxisMoveTest, ChangeVelReplansARunningMove) {
 // The kind word 1 or 3 refuses the absolute moves (silently) and ChangeVelR (through GetMaxVel,
 // logged) before any call; the word 2 refuses nothing, and jog does not read the word.
 TEST_F(AcsAxisMoveTest, TheKindWordRefusesAbsoluteMovesAndChangeVelRButNotJog) {
-    for (int nWord : {1, 2, 3}) {
+    for (int nWord : {1, 3, 2}) {
         SCOPED_TRACE(nWord);
         const bool bRefused = nWord != 2;
         AxisTypeWordTestAccess::Set(axis, nWord);
@@ -234,6 +234,9 @@ TEST_F(AcsAxisMoveTest, TheKindWordRefusesAbsoluteMovesAndChangeVelRButNotJog) {
         ASSERT_EQ(axis.SetMoveMode(0), 0);
         EXPECT_EQ(axis.MoveAbs(5.0, 0.0), bRefused ? ErrAxisType : 0);
         EXPECT_EQ(axis.MoveAbsR(5.0, 0.5, 0.0, 5.0), bRefused ? ErrAxisType : 0);
+        // The word is tested before the limits: a refused move leaves the limit flags alone.
+        EXPECT_EQ(axis.MoveAbs(1000.0, 0.0), bRefused ? ErrAxisType : ErrPosSoftLimit);
+        EXPECT_EQ(Status().PosSoftLimit, !bRefused);
         if (bRefused) {
             EXPECT_EQ(acssim::journal().count(), 0u);
         }

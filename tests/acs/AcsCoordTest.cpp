@@ -192,9 +192,10 @@ TEST_F(AcsCoordTest, SetToPTPModeStopsAtAFailingClearFault) {
     EXPECT_EQ(Mode(*axes[1]), 0);
 }
 
-// Each line form on four axes standing at 0: its calls, and what the controller is given.
+// Each line form on four axes, the fourth at 4.5 mm: its calls, and what the controller is given.
 TEST_F(AcsCoordTest, EachLineFormCallsTheControllerInItsOrder) {
     Ready(4);
+    acssim::setPositions(0, 3, 4500.0, 4500.0);  // where LnXYZG0 holds the fourth axis
     const std::string kFull = "{0,1,2,3,-1}";
     const struct Case {
         const char* form;
@@ -237,7 +238,7 @@ TEST_F(AcsCoordTest, EachLineFormCallsTheControllerInItsOrder) {
          [&] { return coord.LnXYZG0(1, 2, 3, 50, 500, 5000); },
          {"acsc_Split", "acsc_Group", "acsc_GetFPosition", "acsc_SetAcceleration", "acsc_SetDeceleration",
           "acsc_SetJerk", "acsc_ExtToPointM"},
-         {"13", kFull, "{1000,2000,3000,0}", "50", "0"},
+         {"13", kFull, "{1000,2000,3000,4500}", "50", "0"},
          ACSC_CTRL_NOT_A_GROUP},
     };
     for (const Case& c : cases) {
