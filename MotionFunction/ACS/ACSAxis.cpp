@@ -73,7 +73,28 @@ int ACSAxis::ProfileCounts(double dValue, double& dCounts) const {
 int ACSAxis::WriteProfile(AxisWrite fnWrite, double dValue) {
     double dCounts = 0.0;
     if (int nRet = ProfileCounts(dValue, dCounts)) return nRet;
+    return WriteCounts(fnWrite, dCounts);
+}
+
+int ACSAxis::WriteCounts(AxisWrite fnWrite, double dCounts) {
     return LibraryResult(fnWrite(m_pHandle, m_nAxisNo, dCounts, nullptr));
+}
+
+int ACSAxis::CheckRatioProfile(double dRatio) const {
+    const struct {
+        double dFactor;
+        double ControlAxisData::*pMax;
+    } values[] = {
+        {dRatio, &ControlAxisData::MaximumVelocity},
+        {std::pow(dRatio, 2), &ControlAxisData::MaximumAcceleration},
+        {std::pow(dRatio, 3), &ControlAxisData::MaximumJerk},
+    };
+    for (const auto& value : values) {
+        double dValue = 0.0, dCounts = 0.0;
+        if (int nRet = RatioOfMax(value.dFactor, value.pMax, dValue)) return nRet;
+        if (int nRet = ProfileCounts(dValue, dCounts)) return nRet;
+    }
+    return 0;
 }
 
 int ACSAxis::WritePositions(double dPos, const char* szFeedbackText, const char* szReferenceText) {
@@ -452,12 +473,22 @@ int ACSAxis::Stop(int mode) {
     return nRet;
 }
 
+int ACSAxis::WriteStopDecelerations(double dDec, std::optional<double> kill) {
+    // Both values convert before the first is sent: a refused one sends neither.
+    double dDecCounts = 0.0, dKillCounts = 0.0;
+    if (int nRet = ProfileCounts(dDec, dDecCounts)) return nRet;
+    if (kill) {
+        if (int nRet = ProfileCounts(*kill, dKillCounts)) return nRet;
+    }
+    if (int nRet = WriteCounts(acsc_SetDeceleration, dDecCounts)) return nRet;
+    if (!kill) return 0;
+    return WriteCounts(acsc_SetKillDeceleration, dKillCounts);
+}
+
 int ACSAxis::SetStopDec(double dec, double killDec) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    if (int nRet = WriteProfile(acsc_SetDeceleration, dec)) return nRet;
-    if (killDec == 0.0) return 0;
-    return WriteProfile(acsc_SetKillDeceleration, killDec);
+    return WriteStopDecelerations(dec, killDec != 0.0 ? std::optional<double>(killDec) : std::nullopt);
 }
 
 int ACSAxis::SetStopDecR(double ratio, double killRatio) {
@@ -465,20 +496,23 @@ int ACSAxis::SetStopDecR(double ratio, double killRatio) {
     if (int nRet = GuardAxisWord()) return nRet;
     double dDec = 0.0;
     if (int nRet = RatioOfMax(ratio, &ControlAxisData::MaximumAcceleration, dDec)) return nRet;
-    if (int nRet = WriteProfile(acsc_SetDeceleration, dDec)) return nRet;
-    if (killRatio == 0.0) return 0;
+    if (killRatio == 0.0) return WriteStopDecelerations(dDec, std::nullopt);
     // The kill ratio scales the immediate-stop deceleration of the record, not the maximum.
     double dKill = 0.0;
     if (int nRet = RatioOfMax(killRatio, &ControlAxisData::StopDecelerationSD, dKill)) return nRet;
-    return WriteProfile(acsc_SetKillDeceleration, dKill);
+    return WriteStopDecelerations(dDec, dKill);
 }
 
 int ACSAxis::SetTargetAccDec(double acc, double dec) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = GuardAxisWord()) return nRet;
-    if (int nRet = WriteProfile(acsc_SetAcceleration, acc)) return nRet;
+    // Both values convert before the first is sent: a refused one sends neither.
+    double dAccCounts = 0.0, dDecCounts = 0.0;
+    if (int nRet = ProfileCounts(acc, dAccCounts)) return nRet;
+    if (int nRet = ProfileCounts(dec, dDecCounts)) return nRet;
+    if (int nRet = WriteCounts(acsc_SetAcceleration, dAccCounts)) return nRet;
     SetTargetValue(&TargetProfile::TargetAcc, acc);
-    if (int nRet = WriteProfile(acsc_SetDeceleration, dec)) return nRet;
+    if (int nRet = WriteCounts(acsc_SetDeceleration, dDecCounts)) return nRet;
     SetTargetValue(&TargetProfile::TargetDec, dec);
     return 0;
 }
@@ -519,6 +553,7 @@ int ACSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs, co
     }
     double dCounts = 0.0;
     if (int nRet = PositionCounts(dPos, true, dCounts)) return nRet;
+    if (int nRet = CheckRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
     // The ratio form with a check position keeps its target even when the profile fails.
     if (pRatio != nullptr && pCheck != nullptr) SetTargetValue(&TargetProfile::TargetPos, dPos);
 
@@ -552,6 +587,7 @@ int ACSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, c
     }
     double dCounts = 0.0;
     if (int nRet = PositionCounts(dDist, false, dCounts)) return nRet;
+    if (int nRet = CheckRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
     if (int nRet = ApplyRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
     if (int nRet = LibraryResult(acsc_ToPoint(m_pHandle, ACSC_MOVE_RELATIVE, m_nAxisNo, dCounts, nullptr)))
         return nRet;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "MotionFunction/AxisBase.h"
@@ -101,6 +102,9 @@ public:
     // A position in user units as the controller's whole counts, with the origin: 1 before Init,
     // for a scale of 0 or not finite, a value not finite or counts beyond 32 bits.
     int PositionToCounts(double dPos, double& dCounts) const { return PositionCounts(dPos, true, dCounts); }
+    // A profile value (acceleration, jerk) as the controller's whole counts: 1 where the setters
+    // would refuse it for its value.
+    int ProfileToCounts(double dValue, double& dCounts) const { return ProfileCounts(dValue, dCounts); }
 
     // Replaces the record by one of the same AxisType and dynamic type; the axis number stays the
     // one Init took. 14 and a log line otherwise, the old record kept.
@@ -123,6 +127,12 @@ private:
     int ProfileCounts(double dValue, double& dCounts) const;
     // A profile register in user units: converted, then written.
     int WriteProfile(AxisWrite fnWrite, double dValue);
+    int WriteCounts(AxisWrite fnWrite, double dCounts);
+    // The stop decelerations, the kill one only when given; both convert before either is sent.
+    int WriteStopDecelerations(double dDec, std::optional<double> kill);
+    // The profile of a move at dRatio (velocity r, acceleration r², jerk r³ of the maxima): the
+    // refusal its setters would give for a value, before any of them sends.
+    int CheckRatioProfile(double dRatio) const;
     // SetPos and ZeroPos: feedback, then reference position, each failure logged with its text.
     int WritePositions(double dPos, const char* szFeedbackText, const char* szReferenceText);
     // The refusals of the record's values are logged as a wrong type; other results pass.

@@ -25,6 +25,20 @@ bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
+// CheckRange's test of one axis at one position: its soft limits widened by a twentieth of its
+// tolerance, both strict.
+int CheckAxisRange(OrvAxis& axis, double dPos) {
+    double dNeg = 0.0, dPosLimit = 0.0, dRange = 0.0;
+    if (int nRet = axis.GetSoftLimit(dNeg, dPosLimit, dRange)) return nRet;
+    double dTolerance = 0.0, dSettling = 0.0;
+    if (int nRet = axis.GetTolerance(dTolerance, dSettling)) return nRet;
+    const double dTol = dTolerance / 20.0;
+    if (!AllFinite({dPos, dNeg, dPosLimit, dTol})) return ErrGeneric;
+    if (dNeg - dTol > dPos) return ErrNegSoftLimit;
+    if (dPos > dPosLimit + dTol) return ErrPosSoftLimit;
+    return 0;
+}
+
 }  // namespace
 
 int ACSCoord::LibraryCode(int nResult) {
@@ -57,6 +71,8 @@ bool ACSCoord::InitCoord(void* handle) {
     for (OrvAxis* pAxis : BoundAxes()) {
         const auto* pAcs = dynamic_cast<const ACSAxis*>(pAxis);
         if (handle == nullptr || pAcs == nullptr || pAcs->Handle() != handle) {
+            // Nothing of an earlier InitCoord stays: the line moves then find no axis.
+            ClearAxisCount();
             m_AxisList = {kEndMark};
             return false;
         }
@@ -129,6 +145,36 @@ int ACSCoord::SetCrdJerk(double jerk) {
     return axes.front()->SetTargetJerk(jerk);
 }
 
+int ACSCoord::CheckLineValues(const LineForm& form, const std::vector<double>& coords, double dAcc,
+                              double dJerk) {
+    const int d = form.nCoords;
+    // A missing axis is refused at its own step, after the split.
+    if (GuardAxisCount(d) != 0 || GuardAxesPresent(d) != 0) return 0;
+    for (int k = 0; k < d; ++k) {
+        if (int nRet = CheckAxisRange(*GetAxis(k), coords[static_cast<size_t>(k)])) {
+            if (form.bLogFailures) qCDebug(lcOrvixAcs) << "Fail to check the range";
+            return nRet;
+        }
+    }
+    for (int k = 0; k < d; ++k) {
+        const auto* pAcs = dynamic_cast<const ACSAxis*>(GetAxis(k));
+        double dCounts = 0.0;
+        if (pAcs == nullptr) return ErrGeneric;
+        if (int nRet = pAcs->PositionToCounts(coords[static_cast<size_t>(k)], dCounts)) return nRet;
+    }
+    const auto* pFirst = dynamic_cast<const ACSAxis*>(GetAxis(0));
+    double dCounts = 0.0;
+    if (int nRet = pFirst->ProfileToCounts(dAcc, dCounts)) {
+        if (form.bLogFailures) qCDebug(lcOrvixAcs) << "Fail to Set the ACC/DEC";
+        return nRet;
+    }
+    if (int nRet = pFirst->ProfileToCounts(dJerk, dCounts)) {
+        if (form.bLogFailures) qCDebug(lcOrvixAcs) << "Fail to Set the JERK";
+        return nRet;
+    }
+    return 0;
+}
+
 int ACSCoord::RunLine(const LineForm& form, const std::vector<double>& coords, double dVel, double dAcc,
                       double dJerk, double dEndVel) {
     const int d = form.nCoords;
@@ -137,6 +183,7 @@ int ACSCoord::RunLine(const LineForm& form, const std::vector<double>& coords, d
         if (!std::isfinite(dCoord)) return ErrGeneric;
     }
     if (!AllFinite({dVel, dAcc, dJerk, dEndVel})) return ErrGeneric;
+    if (int nRet = CheckLineValues(form, coords, dAcc, dJerk)) return nRet;
 
     // S: the group this object holds is dissolved before the first axes are grouped on their own.
     if (form.bSubGroup) {

@@ -18,8 +18,10 @@
 //   failed call can always be handed back.
 // - Line moves: coordinates in user units go to the controller as whole counts (1 when they do
 //   not convert), velocities in counts per second as given; acceleration and jerk go through the
-//   first axis's setters. A failed position read of an uncommanded axis ends the move with its
-//   code. A failed library call gives acsc_GetLastError(), or 1 when that is 0.
+//   first axis's setters. The values given are checked (range, counts) before the first call,
+//   so a refused one changes no group and sends nothing. A failed position read of an
+//   uncommanded axis ends the move with its code. A failed library call gives
+//   acsc_GetLastError(), or 1 when that is 0.
 class ACSCoord : public CoordBase {
 public:
     ACSCoord() = default;
@@ -70,6 +72,11 @@ private:
         int nFlags;
         bool bLogFailures;
     };
+    // Before anything is sent: each commanded coordinate within its axis's widened soft limits and
+    // convertible to counts, acceleration and jerk convertible by the first axis. The refusal the
+    // later steps would give (and trace), so a refused value sends nothing; 0 when an axis is
+    // missing.
+    int CheckLineValues(const LineForm& form, const std::vector<double>& coords, double dAcc, double dJerk);
     int RunLine(const LineForm& form, const std::vector<double>& coords, double dVel, double dAcc,
                 double dJerk, double dEndVel);
 

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "tests/acs/AcsAxisFixture.h"
+#include "tests/support/fakes/FakeAxis.h"
 
 namespace acstest {
 namespace {
@@ -219,6 +220,95 @@ TEST_F(AcsAxisMoveTest, ChangeVelReplansARunningMove) {
     clock->advanceMs(2000);  // 85 mm more at 50 mm/s
     EXPECT_FALSE(State().moving);
     EXPECT_EQ(State().referencePos, 90000.0);
+}
+
+// The kind word 1 or 3 refuses the absolute moves (silently) and ChangeVelR (through GetMaxVel,
+// logged) before any call; the word 2 refuses nothing, and jog does not read the word.
+TEST_F(AcsAxisMoveTest, TheKindWordRefusesAbsoluteMovesAndChangeVelRButNotJog) {
+    for (int nWord : {1, 3, 2}) {
+        SCOPED_TRACE(nWord);
+        const bool bRefused = nWord != 2;
+        AxisTypeWordTestAccess::Set(axis, nWord);
+        acssim::journal().clear();
+        log.clear();
+        ASSERT_EQ(axis.SetMoveMode(0), 0);
+        EXPECT_EQ(axis.MoveAbs(5.0, 0.0), bRefused ? ErrAxisType : 0);
+        EXPECT_EQ(axis.MoveAbsR(5.0, 0.5, 0.0, 5.0), bRefused ? ErrAxisType : 0);
+        // The word is tested before the limits: a refused move leaves the limit flags alone.
+        EXPECT_EQ(axis.MoveAbs(1000.0, 0.0), bRefused ? ErrAxisType : ErrPosSoftLimit);
+        EXPECT_EQ(Status().PosSoftLimit, !bRefused);
+        if (bRefused) {
+            EXPECT_EQ(acssim::journal().count(), 0u);
+        }
+        EXPECT_EQ(acssim::journal().count("acsc_ToPoint"), bRefused ? 0u : 2u);
+        EXPECT_TRUE(log.texts().empty());
+        ASSERT_EQ(axis.Stop(1), 0);
+
+        ASSERT_EQ(axis.SetMoveMode(1), 0);
+        EXPECT_EQ(axis.Jog(10.0), 0);
+        acssim::journal().clear();
+        EXPECT_EQ(axis.ChangeVelR(0.2), bRefused ? ErrAxisType : 0);
+        EXPECT_EQ(acssim::journal().count("acsc_SetVelocityImm"), bRefused ? 0u : 1u);
+        EXPECT_EQ(log.texts(), bRefused ? std::vector<std::string>{"ErrorId(14) ACSAxis Type is Wrong AX"}
+                                        : std::vector<std::string>{});
+        ASSERT_EQ(axis.Stop(1), 0);
+        clock->advanceMs(100);
+    }
+    AxisTypeWordTestAccess::Set(axis, 0);
+}
+
+// Only MoveAbsR with a check position keeps its target when the profile fails; the other forms
+// store it once the controller has the move.
+TEST_F(AcsAxisMoveTest, OnlyTheRatioFormWithACheckPositionStoresItsTargetBeforeTheProfile) {
+    const struct {
+        const char* form;
+        std::function<int()> move;
+        double target;  // TargetPos afterwards; homing left 0.0
+    } cases[] = {
+        {"MoveAbs", [&] { return axis.MoveAbs(7.0, 2000.0); }, 0.0},
+        {"MoveAbs check", [&] { return axis.MoveAbs(7.0, 2000.0, 7.0); }, 0.0},
+        {"MoveAbsR", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, 0.0},
+        {"MoveAbsR check", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0, 7.0); }, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        ASSERT_EQ(axis.SetMoveMode(0), 0);
+        acssim::journal().clear();
+        acssim::faults().failNext("acsc_SetJerk", 1, ACSC_CTRL_BAD_VALUE);
+        EXPECT_EQ(c.move(), ACSC_CTRL_BAD_VALUE);
+        EXPECT_EQ(acssim::journal().count("acsc_ToPoint"), 0u);
+        double dTarget = -1.0;
+        axis.GetTargetPos(dTarget);
+        EXPECT_EQ(dTarget, c.target);
+        // SetPTPMode stores no target: the next case starts from 0.0 again.
+        if (c.target != 0.0) {
+            ASSERT_EQ(axis.MoveAbs(0.0, 2000.0), 0);
+        }
+    }
+}
+
+// A ratio whose profile cannot be sent (its square overflows) is refused before any setter has
+// changed a register.
+TEST_F(AcsAxisMoveTest, AMoveWhoseProfileWouldBeRefusedSendsNoSetter) {
+    const struct {
+        const char* form;
+        std::function<int()> move;
+    } cases[] = {
+        {"MoveAbsR", [&] { return axis.MoveAbsR(1.0, 1e200, 0.0); }},
+        {"MoveAbsR check", [&] { return axis.MoveAbsR(1.0, 1e200, 1000.0, 1.0); }},
+        {"MoveRelR", [&] { return axis.MoveRelR(1.0, 1e200, 0.0); }},
+        {"MoveRelR check", [&] { return axis.MoveRelR(1.0, -1e200, 1000.0, 1.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        acssim::journal().clear();
+        EXPECT_EQ(c.move(), ErrGeneric);
+        for (const std::string& strCall : Calls()) EXPECT_EQ(strCall, "acsc_GetFPosition");
+        EXPECT_EQ(State().velocity, 5e4);
+        double dTarget = -1.0;
+        axis.GetTargetPos(dTarget);
+        EXPECT_EQ(dTarget, 0.0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "MotionFunction/ACS/ACSCard.h"
 #include "platform/acs/AcsSimControl.h"
 #include "platform/acs/acsc.h"
@@ -59,6 +62,19 @@ TEST_F(AcsCardTest, CloseForgetsTheHandleEvenWhenTheLibraryFails) {
     ASSERT_TRUE(card.Open());
     EXPECT_TRUE(card.Close());
     EXPECT_EQ(acssim::openConnections(0), 1);  // the one whose close failed
+}
+
+// The configuration path names the card; nothing opens it, so only the object can show it.
+TEST_F(AcsCardTest, TheConfigurationPathNamesTheCardNumber) {
+    struct PathOf : ACSCard {
+        using ACSCard::ACSCard;
+        const std::string& Path() const { return m_strConfigPath; }
+    };
+    for (const auto& [nCard, strPath] :
+         {std::pair<int, const char*>{0, "ACSCard0.cfg"}, {1, "ACSCard1.cfg"}, {12, "ACSCard12.cfg"}}) {
+        EXPECT_EQ(PathOf(nCard, "10.0.0.100", 701).Path(), strPath);
+    }
+    EXPECT_EQ(acssim::journal().count(), 0u);
 }
 
 }  // namespace

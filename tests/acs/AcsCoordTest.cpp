@@ -124,6 +124,25 @@ TEST_F(AcsCoordTest, InitCoordRefusesAxesThatAreNotOnItsController) {
     EXPECT_EQ(acssim::journal().count("acsc_ExtToPointM"), 0u);
 }
 
+// A refusal leaves nothing of the InitCoord before it: no axis counted, an empty list.
+TEST_F(AcsCoordTest, ARefusedInitCoordAfterASuccessfulOneCountsNoAxis) {
+    Bind(0, 0);
+    Bind(1, 1);
+    ACSAxis unbound;
+    for (void* pHandle : {card.GetHandle(), static_cast<void*>(nullptr)}) {
+        SCOPED_TRACE(pHandle == nullptr ? "no controller handle" : "an axis never initialised");
+        coord.SetAxis(2, nullptr);
+        ASSERT_TRUE(coord.InitCoord(card.GetHandle()));
+        ASSERT_EQ(coord.GetAxisNum(), 2);
+        if (pHandle != nullptr) coord.SetAxis(2, &unbound);
+        EXPECT_FALSE(coord.InitCoord(pHandle));
+        EXPECT_EQ(coord.GetAxisNum(), 0);
+        EXPECT_EQ(coord.AxisList(), (std::vector<int>{-1}));
+        EXPECT_FALSE(coord.IsCrdMode());
+    }
+    coord.SetAxis(2, nullptr);
+}
+
 TEST_F(AcsCoordTest, ModeSwitchesGroupAndSplitTheFullListAndMoveTheAxesModes) {
     Bind(0, 0);
     Bind(1, 1);
@@ -173,9 +192,10 @@ TEST_F(AcsCoordTest, SetToPTPModeStopsAtAFailingClearFault) {
     EXPECT_EQ(Mode(*axes[1]), 0);
 }
 
-// Each line form on four axes standing at 0: its calls, and what the controller is given.
+// Each line form on four axes, the fourth at 4.5 mm: its calls, and what the controller is given.
 TEST_F(AcsCoordTest, EachLineFormCallsTheControllerInItsOrder) {
     Ready(4);
+    acssim::setPositions(0, 3, 4500.0, 4500.0);  // where LnXYZG0 holds the fourth axis
     const std::string kFull = "{0,1,2,3,-1}";
     const struct Case {
         const char* form;
@@ -218,7 +238,7 @@ TEST_F(AcsCoordTest, EachLineFormCallsTheControllerInItsOrder) {
          [&] { return coord.LnXYZG0(1, 2, 3, 50, 500, 5000); },
          {"acsc_Split", "acsc_Group", "acsc_GetFPosition", "acsc_SetAcceleration", "acsc_SetDeceleration",
           "acsc_SetJerk", "acsc_ExtToPointM"},
-         {"13", kFull, "{1000,2000,3000,0}", "50", "0"},
+         {"13", kFull, "{1000,2000,3000,4500}", "50", "0"},
          ACSC_CTRL_NOT_A_GROUP},
     };
     for (const Case& c : cases) {
@@ -350,8 +370,12 @@ TEST_F(AcsCoordTest, AFailedPositionReadEndsTheLineBeforeAnythingIsQueued) {
 TEST_F(AcsCoordTest, CheckRangeWidensEachBoundAxisLimitsByATwentiethOfItsTolerance) {
     Bind(0, 0);
     Bind(2, 2);
+    records[2].NegCmdLimit = -10.0;  // the second bound axis has limits of its own
+    records[2].PosCmdLimit = 10.0;
+    records[2].PositionTolerance = 0.2;
     ASSERT_TRUE(coord.InitCoord(card.GetHandle()));
     const double dTol = 0.01 / 20.0;
+    const double dTol2 = 0.2 / 20.0;
     const struct {
         const char* edge;
         std::vector<double> positions;  // k-th position for the k-th bound axis
@@ -359,8 +383,10 @@ TEST_F(AcsCoordTest, CheckRangeWidensEachBoundAxisLimitsByATwentiethOfItsToleran
     } cases[] = {
         {"on the widened negative limit", {-100.0 - dTol, 0.0}, 0},
         {"just below it", {std::nextafter(-100.0 - dTol, -200.0), 0.0}, ErrNegSoftLimit},
-        {"on the widened positive limit of the second bound axis", {0.0, 100.0 + dTol}, 0},
-        {"just above it", {0.0, std::nextafter(100.0 + dTol, 200.0)}, ErrPosSoftLimit},
+        {"on the widened positive limit of the second bound axis", {0.0, 10.0 + dTol2}, 0},
+        {"just above it", {0.0, std::nextafter(10.0 + dTol2, 200.0)}, ErrPosSoftLimit},
+        {"the first axis's own wider limits", {50.0, -10.0 - dTol2}, 0},
+        {"the second axis's own narrower limits", {0.0, -50.0}, ErrNegSoftLimit},
         {"the first failing axis decides", {200.0, -200.0}, ErrPosSoftLimit},
     };
     for (const auto& c : cases) {
@@ -436,6 +462,122 @@ TEST_F(AcsCoordTest, DestroyingInCoordinatedModeHaltsThenHandsTheAxesBack) {
     EXPECT_TRUE(acssim::groups(0).empty());
     EXPECT_EQ(Mode(*axes[0]), 0);
     EXPECT_EQ(Mode(*axes[1]), 0);
+}
+
+// Axis numbers that differ from the place numbers, and limits and scales of each axis's own:
+// each coordinate meets its own axis's limits, counts and number; the uncommanded axis is checked
+// against its own limits where it stands.
+TEST_F(AcsCoordTest, EachCoordinateGoesToItsOwnAxisNumberLimitsAndScale) {
+    Bind(0, 5);
+    Bind(1, 2);
+    Bind(2, 0);
+    records[1].PosScaleFactor = 100.0;
+    records[1].NegCmdLimit = -10.0;
+    records[1].PosCmdLimit = 10.0;
+    records[2].PosScaleFactor = 10.0;
+    records[2].NegCmdLimit = -50.0;
+    records[2].PosCmdLimit = 50.0;
+    acssim::setPositions(0, 0, 400.0, 400.0);  // 40 mm: inside its own limits, not the second axis's
+    ASSERT_TRUE(coord.InitCoord(card.GetHandle()));
+    EXPECT_EQ(coord.AxisList(), (std::vector<int>{5, 2, 0, -1}));
+    EXPECT_EQ(coord.CheckRange({20.0, 5.0, 40.0}), 0);
+    EXPECT_EQ(coord.CheckRange({20.0, 5.0, 60.0}), ErrPosSoftLimit);
+    ASSERT_EQ(coord.SetToCrdMode(), 0);
+
+    EXPECT_EQ(coord.LnXY(5.0, 20.0, 1000, 500, 5000, 0), ErrPosSoftLimit);  // the second axis's limit
+    acssim::journal().clear();
+    ASSERT_EQ(coord.LnXY(20.0, 5.0, 1000, 500, 5000, 0), 0);
+    EXPECT_EQ(GroupCalls(), (Names{"acsc_Split{5,2,0,-1}", "acsc_Group{5,2,-1}", "acsc_Split{5,2,-1}",
+                                   "acsc_Group{5,2,0,-1}"}));
+    std::vector<std::string> move = Args("acsc_ExtToPointM");
+    EXPECT_EQ(move[1], "{5,2,-1}");
+    EXPECT_EQ(move[2], "{20000,500}");  // 20 mm at 1000 counts each, 5 mm at 100
+    ASSERT_EQ(coord.CrdStart(), 0);
+    EXPECT_EQ(Args("acsc_Go")[0], "5");
+    while (coord.IsCrdMoving()) orv::clock().sleepMs(100);
+    EXPECT_EQ(acssim::axisState(0, 5).referencePos, 20000.0);
+    EXPECT_EQ(acssim::axisState(0, 2).referencePos, 500.0);
+    EXPECT_EQ(acssim::axisState(0, 0).referencePos, 400.0);
+}
+
+// Three axes: the first three are the full list, so the line names its own group and runs; the
+// group stays formed for the next line.
+TEST_F(AcsCoordTest, LnXYZG0OnThreeAxesMovesTheGroupItFormed) {
+    Ready(3);
+    ASSERT_EQ(coord.LnXYZG0(1, 2, 3, 1000, 500, 5000), 0);
+    EXPECT_EQ(Calls(), (Names{"acsc_Split", "acsc_Group", "acsc_SetAcceleration", "acsc_SetDeceleration",
+                              "acsc_SetJerk", "acsc_ExtToPointM"}));
+    std::vector<std::string> move = Args("acsc_ExtToPointM");
+    move.pop_back();
+    EXPECT_EQ(move, (std::vector<std::string>{"13", "{0,1,2,-1}", "{1000,2000,3000}", "1000", "0"}));
+    EXPECT_TRUE(coord.IsCrdMode());
+    EXPECT_EQ(acssim::groups(0), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    ASSERT_EQ(coord.CrdStart(), 0);
+    while (coord.IsCrdMoving()) orv::clock().sleepMs(100);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(acssim::axisState(0, k).referencePos, 1000.0 * (k + 1)) << k;
+    EXPECT_EQ(coord.LnXY(0, 0, 1000, 500, 5000, 0), 0);
+    EXPECT_EQ(coord.SetToPTPMode(), 0);
+}
+
+// The uncommanded third axis is range-checked where it stands, but the move names only the first
+// two: it stays where it is while they run.
+TEST_F(AcsCoordTest, LnXYOnThreeAxesMovesOnlyTheFirstTwo) {
+    Ready(3);
+    acssim::setPositions(0, 2, 7000.0, 7000.0);
+    ASSERT_EQ(coord.LnXY(1, 2, 1000, 500, 5000, 5), 0);
+    EXPECT_EQ(Args("acsc_ExtToPointM")[1], "{0,1,-1}");
+    EXPECT_EQ(acssim::groups(0), (std::vector<std::vector<int>>{{0, 1, 2}}));
+    ASSERT_EQ(coord.CrdStart(), 0);
+    orv::clock().sleepMs(500);
+    EXPECT_TRUE(acssim::axisState(0, 0).moving);
+    EXPECT_FALSE(acssim::axisState(0, 2).moving);
+    while (coord.IsCrdMoving()) orv::clock().sleepMs(100);
+    EXPECT_EQ(acssim::axisState(0, 0).referencePos, 1000.0);
+    EXPECT_EQ(acssim::axisState(0, 1).referencePos, 2000.0);
+    EXPECT_EQ(acssim::axisState(0, 2).referencePos, 7000.0);
+}
+
+// A line checks every value it is given before its first call: a refused one leaves the group as
+// it was, queues nothing and programs nothing.
+TEST_F(AcsCoordTest, ALineThatRefusesOneOfItsValuesSendsNothing) {
+    Ready(4);
+    records[1].PosCmdLimit = 1e7;  // room for a coordinate beyond 32-bit counts
+    const struct {
+        const char* edge;
+        std::function<int()> call;
+        int result;
+    } cases[] = {
+        {"LnXY, x beyond the first axis's limit", [&] { return coord.LnXY(200, 0, 1000, 500, 5000, 5); },
+         ErrPosSoftLimit},
+        {"LnXY, y below the second axis's limit", [&] { return coord.LnXY(0, -200, 1000, 500, 5000, 5); },
+         ErrNegSoftLimit},
+        {"LnXY, y beyond 32-bit counts", [&] { return coord.LnXY(0, 5e6, 1000, 500, 5000, 5); }, ErrGeneric},
+        {"LnXYG0, x beyond the limit", [&] { return coord.LnXYG0(200, 0, 1000, 500, 5000); },
+         ErrPosSoftLimit},
+        {"LnXYZ, an acceleration whose counts overflow",
+         [&] { return coord.LnXYZ(0, 0, 0, 1000, 1e307, 5000, 5); }, ErrGeneric},
+        {"LnXYZG0, z beyond the limit", [&] { return coord.LnXYZG0(0, 0, 200, 1000, 500, 5000); },
+         ErrPosSoftLimit},
+        {"LnXYZA, a jerk whose counts overflow",
+         [&] { return coord.LnXYZA(0, 0, 0, 0, 1000, 500, 1e307, 5); }, ErrGeneric},
+        {"LnXYZAG0, a below the limit", [&] { return coord.LnXYZAG0(0, 0, 0, -200, 1000, 500, 5000); },
+         ErrNegSoftLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        acssim::journal().clear();
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_TRUE(coord.IsCrdMode());
+        EXPECT_EQ(acssim::groups(0), (std::vector<std::vector<int>>{{0, 1, 2, 3}}));
+        EXPECT_EQ(acssim::pendingMotions(0), 0);
+    }
+    double dAcc = 0.0, dDec = 0.0, dJerk = 0.0;
+    axes[0]->GetTargetAccDec(dAcc, dDec);
+    axes[0]->GetTargetJerk(dJerk);
+    EXPECT_EQ(dAcc, 500.0);
+    EXPECT_EQ(dDec, 400.0);
+    EXPECT_EQ(dJerk, 5000.0);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ TEST_F(AcsIOTest, TheLevelRuleMapsBitsBothWays) {
         out.SetIOData(Digital(8, c.reverse));
         ASSERT_EQ(out.SetDOBit(c.level), 0);
         EXPECT_EQ(acssim::outputPort(0, kPort), c.hardware ? 0x100u : 0u);
+        // The bit alone, by port and bit number: a port write would take other bits with it.
+        const auto write = acssim::journal().last("acsc_SetOutput");
+        ASSERT_TRUE(write.has_value());
+        EXPECT_EQ(std::vector<std::string>(write->args.begin() + 1, write->args.end()),
+                  (std::vector<std::string>{"2", "8", c.hardware ? "1" : "0", "null"}));
+        EXPECT_EQ(acssim::journal().count("acsc_SetOutputPort"), 0u);
         bool bBack = !c.level;
         ASSERT_EQ(out.GetDOBit(bBack), 0);
         EXPECT_EQ(bBack, c.level);
@@ -121,6 +127,27 @@ TEST_F(AcsIOTest, AGroupWriteReplacesOnlyItsBitsAndReadsBack) {
     external.SetIOData(Digital(4, true, true, 3));
     acssim::journal().clear();
     EXPECT_EQ(external.SetDOBits(7), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+// An external group reads no hardware: its port counts as 0, then goes through the level rule, so
+// ReverseBit false gives every bit of the group set.
+TEST_F(AcsIOTest, AnExternalGroupReadsAZeroPortThroughTheLevelRuleWithoutACall) {
+    acssim::setInputPort(0, kPort, 0xFFFFFFFFu);
+    acssim::setOutputPort(0, kPort, 0xFFFFFFFFu);
+    for (bool bReverse : {false, true}) {
+        SCOPED_TRACE(bReverse);
+        CACSDigitInputS in(Handle());
+        in.SetIOData(Digital(4, bReverse, true, 3));
+        CACSDigitOutputS out(Handle());
+        out.SetIOData(Digital(4, bReverse, true, 3));
+        const unsigned short nExpected = bReverse ? 0 : 7;
+        unsigned short nIn = 99, nOut = 99;
+        ASSERT_EQ(in.GetDIBits(nIn), 0);
+        ASSERT_EQ(out.GetDOBits(nOut), 0);
+        EXPECT_EQ(nIn, nExpected);
+        EXPECT_EQ(nOut, nExpected);
+    }
     EXPECT_TRUE(Calls().empty());
 }
 

@@ -398,6 +398,15 @@ TEST_F(AcsSimTest, IoPortsKeepTheirBitsAndAnalogChannelsWholeNumbers) {
     acssim::setInputPort(0, 1, 0x10);
     ASSERT_NE(acsc_GetInput(handle, 1, 4, &nValue, nullptr), 0);
     EXPECT_EQ(nValue, 1);
+
+    // The highest bit of a 32-bit port is a bit like the others.
+    ASSERT_NE(acsc_SetOutput(handle, 3, 31, 1, nullptr), 0);
+    EXPECT_EQ(acssim::outputPort(0, 3), 0x80000000u);
+    acssim::setInputPort(0, 3, 0x80000000u);
+    ASSERT_NE(acsc_GetInput(handle, 3, 31, &nValue, nullptr), 0);
+    EXPECT_EQ(nValue, 1);
+    ASSERT_NE(acsc_SetOutput(handle, 3, 31, 0, nullptr), 0);
+    EXPECT_EQ(acssim::outputPort(0, 3), 0u);
     ASSERT_NE(acsc_GetInputPort(handle, 1, &nValue, nullptr), 0);
     EXPECT_EQ(nValue, 0x10);
 
@@ -415,6 +424,8 @@ TEST_F(AcsSimTest, IoPortsKeepTheirBitsAndAnalogChannelsWholeNumbers) {
          ACSC_CTRL_BAD_PORT},
         {"negative port", [&] { return acsc_SetOutputPort(handle, -1, 0, nullptr); }, ACSC_CTRL_BAD_PORT},
         {"bit 32", [&] { return acsc_GetInput(handle, 0, 32, &nValue, nullptr); }, ACSC_CTRL_BAD_VALUE},
+        {"output bit 32", [&] { return acsc_SetOutput(handle, 0, 32, 1, nullptr); }, ACSC_CTRL_BAD_VALUE},
+        {"output bit -1", [&] { return acsc_SetOutput(handle, 0, -1, 1, nullptr); }, ACSC_CTRL_BAD_VALUE},
         {"bit value 2", [&] { return acsc_SetOutput(handle, 0, 1, 2, nullptr); }, ACSC_CTRL_BAD_VALUE},
         {"analog not finite", [&] { return acsc_SetAnalogOutputNT(handle, 0, NAN, nullptr); },
          ACSC_CTRL_BAD_VALUE},
