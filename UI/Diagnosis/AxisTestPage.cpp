@@ -372,7 +372,9 @@ bool AxisTestPage::runLeg(const TaskPtr& pTask, const std::atomic<double>& dPos)
             std::lock_guard<std::mutex> lock(m_taskMutex);
             if (pTask->future.isCanceled()) return false;
         }
-        if (m_pAxis->IsArrival()) break;
+        // Arrival alone is not enough: an axis may report it inside the tolerance while it still
+        // brakes, and a next leg started then is refused as a move on a moving axis.
+        if (m_pAxis->IsArrival() && !m_pAxis->IsMoving()) break;
     }
     qCDebug(lcOrvixUi) << "Can Check Arrival";
     return true;

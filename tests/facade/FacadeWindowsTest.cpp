@@ -8,8 +8,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -23,6 +26,7 @@
 #include "UI/Diagnosis/IOMapPage.h"
 #include "UI/Param/AxesParamPage.h"
 #include "tests/facade/FacadeFixture.h"
+#include "tests/support/SqlFixture.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace facadetest {
@@ -52,6 +56,23 @@ QWidget* TestWindowOf(const std::string& strAxis) {
     return nullptr;
 }
 
+// The text of the label that a table shows in a cell.
+QString LabelIn(const QTableWidget* pTable, int nRow, int nCol) {
+    const auto* pLabel = qobject_cast<const QLabel*>(pTable ? pTable->cellWidget(nRow, nCol) : nullptr);
+    return pLabel ? pLabel->text() : QStringLiteral("<no label>");
+}
+
+QString ItemIn(const QTableWidget* pTable, int nRow, int nCol) {
+    const QTableWidgetItem* pItem = pTable ? pTable->item(nRow, nCol) : nullptr;
+    return pItem ? pItem->text() : QStringLiteral("<no item>");
+}
+
+QStringList ItemsOf(const QComboBox* pCombo) {
+    QStringList items;
+    for (int i = 0; pCombo && i < pCombo->count(); ++i) items << pCombo->itemText(i);
+    return items;
+}
+
 class FacadeWindowsTest : public FacadeTest {
 protected:
     void SetUp() override {
@@ -63,6 +84,11 @@ protected:
         config.vAio = {{1, "压力", kGTS, 0, 1, false}};
         config.vCoord = {{1, "BondHeadXY", kGTS, 0, {"GX", "GY"}}};
         WriteDatabases(config);
+        // A module for the parameter window to list the axes under, and a value of GY's own.
+        orvtest::createDatabase("D:/Config/db/AxisConfiguration.db",
+                                "INSERT INTO ModuleTypes (ID, ModuleName) VALUES (4, '键合头');"
+                                "UPDATE ServoAxes SET ModuleType = 4;"
+                                "UPDATE ServoAxes SET Kp = 12.5 WHERE Name = 'GY';");
         InstallGtsCard(0);
         motion = std::make_unique<OrvMotion>();
         motion->Init();
@@ -116,6 +142,68 @@ TEST_F(FacadeWindowsTest, EachWindowIsCreatedOnceAndFilledOnEveryCall) {
     EXPECT_EQ(WindowsNamed("IOMapPageClass")[0]->findChild<QTableWidget*>("tableWidgetGpos")->rowCount(), 1);
     // The digital IO window read the card in its fill.
     EXPECT_GE(gtssim::journal().count("GT_GetDi"), 1u);
+}
+
+// What the windows show is what the databases hold: the facade read the configuration from
+// SQLite and handed its objects to the windows.
+TEST_F(FacadeWindowsTest, WindowsShowTheConfigurationReadFromTheDatabases) {
+    ShowEveryWindow();
+
+    const auto* pAxes = WindowsNamed("AxesMapPageClass")[0]->findChild<QTableWidget*>("tableWidget");
+    ASSERT_NE(pAxes, nullptr);
+    ASSERT_EQ(pAxes->rowCount(), 2);
+    const QStringList axisRows[] = {{"GX", "GTS", "0", "0"}, {"GY", "GTS", "0", "1"}};
+    for (int nRow = 0; nRow < 2; ++nRow) {
+        for (int nCol = 0; nCol < 4; ++nCol)
+            EXPECT_EQ(LabelIn(pAxes, nRow, nCol), axisRows[nRow][nCol]) << nRow;
+    }
+    ASSERT_NE(TestWindowOf("GX"), nullptr);
+    ASSERT_NE(TestWindowOf("GY"), nullptr);
+
+    // Name, card number, card type and bit of each digital point.
+    QWidget* pIOMap = WindowsNamed("IOMapPageClass")[0];
+    const auto* pInputs = pIOMap->findChild<QTableWidget*>("tableWidgetGpis");
+    const auto* pOutputs = pIOMap->findChild<QTableWidget*>("tableWidgetGpos");
+    const QStringList inputRow = {"门禁", "0", "0", "0"};
+    const QStringList outputRow = {"灯", "0", "0", "1"};
+    for (int nCol = 0; nCol < 4; ++nCol) {
+        EXPECT_EQ(LabelIn(pInputs, 0, nCol), inputRow[nCol]) << nCol;
+        EXPECT_EQ(LabelIn(pOutputs, 0, nCol), outputRow[nCol]) << nCol;
+    }
+
+    // The extended points by name: the multi-bit input, and the analog output once that list is
+    // chosen.
+    QWidget* pExtIO = WindowsNamed("ExtIOMapPage")[0];
+    EXPECT_EQ(ItemsOf(pExtIO->findChild<QComboBox*>("SelectDigitS")), QStringList{"料盒"});
+    QTest::mouseClick(pExtIO->findChild<QRadioButton*>("AISwBtn"), Qt::LeftButton);
+    EXPECT_EQ(ItemsOf(pExtIO->findChild<QComboBox*>("AISelect")), QStringList{"压力"});
+
+    // The parameter window: the module with its axes, and GY's page with its record's values.
+    auto* pTree = WindowsNamed("AxesParamPage")[0]->findChild<QTreeWidget*>("treeWidgetAxis");
+    ASSERT_NE(pTree, nullptr);
+    ASSERT_EQ(pTree->topLevelItemCount(), 1);
+    QTreeWidgetItem* pModule = pTree->topLevelItem(0);
+    EXPECT_EQ(pModule->text(0), QStringLiteral("键合头"));
+    ASSERT_EQ(pModule->childCount(), 2);
+    EXPECT_EQ(pModule->child(0)->text(0), QStringLiteral("GX"));
+    EXPECT_EQ(pModule->child(1)->text(0), QStringLiteral("GY"));
+    pTree->expandAll();
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pTree->visualItemRect(pModule->child(1)).center());
+    const auto vPages = WindowsNamed("AxesParamPage")[0]
+                            ->findChild<QWidget*>("scrollAreaWidget")
+                            ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(vPages.size(), 1);
+    const auto* pParams = vPages.first()->findChild<QTableWidget*>("tableWidgetAxisPara");
+    ASSERT_NE(pParams, nullptr);
+    const struct {
+        int nRow;
+        const char* szValue;
+    } values[] = {
+        {0, "GY"}, {1, "2"},        {2, "0"},      {3, "0"},     {4, "1"},
+        {48, "5"}, {66, "-100000"}, {74, "50000"}, {83, "12.5"},
+    };
+    for (const auto& value : values) EXPECT_EQ(ItemIn(pParams, value.nRow, 1), value.szValue) << value.nRow;
 }
 
 TEST_F(FacadeWindowsTest, AxisTestWindowByName) {

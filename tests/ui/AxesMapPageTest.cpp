@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
 
 #include "UI/Diagnosis/AxesMapPage.h"
+#include "UI/Diagnosis/AxisPage.h"
 #include "tests/acs/AcsAxisFixture.h"
 #include "tests/gts/GtsAxisFixture.h"
 #include "tests/ui/AxisTestPageFixture.h"
@@ -74,6 +76,28 @@ TEST_F(AxesMapPageTest, FormIsAFixedTableOfFiveColumns) {
     EXPECT_EQ(pTable->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(pTable->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_FALSE(pTable->horizontalHeader()->stretchLastSection());
+}
+
+// The bare form beside the table: a group box whose layout holds one empty table.
+TEST(AxisPageTest, FormIsAGroupBoxAroundAnEmptyTable) {
+    AxisPage page;
+    EXPECT_EQ(page.objectName(), "AxisPage");
+    EXPECT_EQ(page.windowTitle(), "Form");
+    EXPECT_EQ(page.size(), QSize(400, 300));
+    auto* pLayout = qobject_cast<QVBoxLayout*>(page.layout());
+    ASSERT_NE(pLayout, nullptr);
+    EXPECT_EQ(pLayout->objectName(), "verticalLayout");
+    auto* pGroup = page.findChild<QGroupBox*>("AxisGroup");
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(pLayout->indexOf(pGroup), 0);
+    EXPECT_EQ(pGroup->title(), "轴测试界面");
+    ASSERT_NE(pGroup->layout(), nullptr);
+    EXPECT_EQ(pGroup->layout()->objectName(), "verticalLayout_2");
+    auto* pTable = pGroup->findChild<QTableWidget*>("AxisList");
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pGroup->layout()->indexOf(pTable), 0);
+    EXPECT_EQ(pTable->columnCount(), 0);
+    EXPECT_EQ(pTable->rowCount(), 0);
 }
 
 TEST_F(AxesMapPageTest, RowsShowTheRecordPerVendor) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "tests/gts/GtsAxisFixture.h"
 #include "tests/ui/AxisTestPageFixture.h"
@@ -133,6 +134,45 @@ TEST_F(GtsAxisTestPageTest, StopDuringBackForthHaltsTheLegAndStartsNoOther) {
     EXPECT_LT(State().prfPos, 9900.0);
     EXPECT_TRUE(probe().taskKeys().isEmpty());
     EXPECT_EQ(trace.lines(), QStringList{"Stop the Axis Immediately"});
+}
+
+// The card's arrival test passes inside the tolerance while the axis still brakes, and the card
+// refuses a new profile on a moving axis: each leg must end with the axis standing, or the next
+// leg's start fails.
+class GtsBackForthTest : public GtsAxisTestPageTest {
+protected:
+    void SetUp() override {
+        record.PosCmdLimit = 30000.0;  // room for the 20000 leg
+        GtsAxisTestPageTest::SetUp();
+    }
+    static std::vector<int64_t> legTargets() {
+        std::vector<int64_t> targets;
+        for (const auto& entry : gtssim::journal().calls("GT_SetPos")) targets.push_back(entry.integer(2));
+        return targets;
+    }
+};
+
+TEST_F(GtsBackForthTest, EveryLegRunsToItsEndBeforeTheNextStarts) {
+    setBox("doubleSpinBoxVel", 20000.0);  // the axis's maximum: ratio 1
+    ASSERT_EQ(probe().ratio(), 1.0);
+    setBox("doubleSpinBoxPos1", 20000.0);
+    setBox("doubleSpinBoxPos2", 0.0);
+    click("pushButtonBackForth");
+    // A refused leg ends the task: stop waiting for the third start then.
+    ASSERT_TRUE(orvtest::waitUntil([this] {
+        return gtssim::journal().count("GT_SetPos") >= 3 ||
+               !trace.lines().filter(QLatin1String("Fail")).isEmpty();
+    }));
+    click("pushButtonStop");
+    probe().waitForTasks();
+
+    const std::vector<int64_t> targets = legTargets();
+    ASSERT_GE(targets.size(), 3u);
+    EXPECT_EQ(std::vector<int64_t>(targets.begin(), targets.begin() + 3),
+              (std::vector<int64_t>{20000, 0, 20000}));
+    EXPECT_GE(trace.count(QStringLiteral("Can Check Arrival")), 2);
+    for (const QString& strLine : trace.lines())
+        EXPECT_FALSE(strLine.contains(QLatin1String("Fail"))) << qPrintable(strLine);
 }
 
 TEST_F(GtsAxisTestPageTest, DisableSwitchesTheDriveOff) {

@@ -1,11 +1,15 @@
-// The servo parameter page: its table, the identity edits and the save into the axis database.
+// The servo parameter page: its table, the identity edits (typed into its editor too), the save
+// into the axis database, and the address rule on a servo-on GTS axis.
 
 #include <QFont>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "DB/CAxisConfigurationDB.h"
 #include "UI/Param/ServoAxisParamPage.h"
+#include "tests/gts/GtsAxisFixture.h"
 #include "tests/ui/ParamFixture.h"
 
 namespace paramtest {
@@ -35,6 +39,15 @@ protected:
                       std::to_string(nId) + " AND HeadType = " + std::to_string(nHeadType));
     }
     std::string servoRowCount() const { return stored("SELECT COUNT(*) FROM ServoAxes"); }
+    // Opens the editor of a value cell as a user does: a click on the cell, then F2.
+    static QLineEdit* openEditor(QTableWidget* pTable, int nRow) {
+        QTableWidgetItem* pItem = pTable->item(nRow, 1);
+        pTable->scrollToItem(pItem);
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pTable->visualItemRect(pItem).center());
+        QTest::keyClick(pTable, Qt::Key_F2);
+        return qobject_cast<QLineEdit*>(pTable->indexWidget(pTable->model()->index(nRow, 1)));
+    }
 };
 
 TEST_F(ParamServoPageTest, TableShowsTheLabelsAndTheRecordValues) {
@@ -182,6 +195,53 @@ TEST_F(ParamServoPageTest, IdentityEditsReachTheRecordAtOnce) {
     EXPECT_EQ(x.AxisIndexInCard, 7);
     EXPECT_EQ(trace.count(kInvalid), 0);
     EXPECT_EQ(x.Kp, 49.5);  // nothing else changed
+}
+
+// Edits as a user makes them: the cell's editor, typed keys or an input method's commit, then
+// Return. The value lands in the record when the editor closes, and not before.
+TEST_F(ParamServoPageTest, EditorEditsLandInTheRecordOnReturn) {
+    QTableWidget* pTable = openX();
+    ASSERT_NE(pTable, nullptr);
+    const ServoAxisData& x = servos[X];
+    // The record's field of an identity row, as text.
+    const auto recordText = [&x](int nRow) {
+        return nRow == 0 ? x.Name : std::to_string(nRow == 1 ? x.ID : x.CardIndex);
+    };
+    const struct {
+        const char* pszWhat;
+        int nRow;
+        const char* pszTyped;   // keys, Latin-1 only
+        const char* pszCommit;  // an input method's commit string, UTF-8
+        const char* pszAfter;   // the record's field and the cell once the editor has closed
+    } cases[] = {
+        {"name by keys", 0, "X9", nullptr, "X9"},
+        {"ID by keys", 1, "42", nullptr, "42"},
+        {"card number by keys", 3, "2", nullptr, "2"},
+        {"ID that is no number", 1, "4x", nullptr, "42"},
+        {"name by input method", 0, nullptr, "左轴 α", "左轴 α"},
+    };
+    for (const auto& c : cases) {
+        const std::string strBefore = recordText(c.nRow);
+        QLineEdit* pEditor = openEditor(pTable, c.nRow);
+        ASSERT_NE(pEditor, nullptr) << c.pszWhat;
+        pEditor->selectAll();
+        if (c.pszTyped != nullptr) QTest::keyClicks(pEditor, QLatin1String(c.pszTyped));
+        if (c.pszCommit != nullptr) {
+            // Composition first, as a pinyin method shows it, then the committed characters.
+            QInputMethodEvent preedit(QStringLiteral("zuozhou"), {});
+            QApplication::sendEvent(pEditor, &preedit);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.pszCommit));
+            QApplication::sendEvent(pEditor, &commit);
+        }
+        EXPECT_EQ(recordText(c.nRow), strBefore) << c.pszWhat << ": before Return";
+        QTest::keyClick(pEditor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits and closes the editor queued
+        EXPECT_EQ(recordText(c.nRow), c.pszAfter) << c.pszWhat;
+        EXPECT_EQ(cell(pTable, c.nRow, 1), QString::fromUtf8(c.pszAfter)) << c.pszWhat;
+    }
+    EXPECT_EQ(axes[X]->GetName(), "左轴 α");
+    EXPECT_EQ(trace.count(kInvalid), 1);
 }
 
 TEST_F(ParamServoPageTest, ValueThatIsNoWholeNumberIsRefusedAndTheCellRestored) {
@@ -360,6 +420,54 @@ TEST_F(ParamServoPageTest, PageOfAnotherRecordKindStaysEmpty) {
     EXPECT_EQ(forcers[0].ID, 1);
     EXPECT_EQ(forcers[0].Name, "压力头");
     EXPECT_FALSE(page.saveParams());
+}
+
+}  // namespace
+}  // namespace paramtest
+
+namespace paramtest {
+namespace {
+
+// The page on a servo axis of the simulated GTS card, which Init leaves with its drive on.
+class GtsServoParamPageTest : public gtstest::GtsAxisTest {
+protected:
+    void SetUp() override {
+        GtsAxisTest::SetUp();
+        page = std::make_unique<ServoAxisParamPage>(&axis);
+        page->loadParams();
+        table = page->findChild<QTableWidget*>(QStringLiteral("tableWidgetAxisPara"));
+        ASSERT_NE(table, nullptr);
+    }
+    void TearDown() override { page.reset(); }
+
+    QString valueCell(int nRow) const {
+        const QTableWidgetItem* pItem = table->item(nRow, 1);
+        return pItem ? pItem->text() : QString();
+    }
+    void edit(int nRow, const QString& strText) { table->item(nRow, 1)->setText(strText); }
+
+    orvtest::TraceCapture trace;
+    std::unique_ptr<ServoAxisParamPage> page;
+    QTableWidget* table = nullptr;
+};
+
+// A new card type, card or axis number would send the next command of a running drive to
+// another physical axis.
+TEST_F(GtsServoParamPageTest, AddressEditsAreRefusedWhileTheDriveIsOn) {
+    ASSERT_TRUE(axis.IsServoOn());
+    ASSERT_TRUE(State().servoOn);
+    for (int nRow : {2, 3, 4}) edit(nRow, QStringLiteral("1"));
+    EXPECT_EQ(trace.count(kInvalid), 3);
+    EXPECT_EQ(record.CardType, 0);
+    EXPECT_EQ(record.CardIndex, 0);
+    EXPECT_EQ(record.AxisIndexInCard, 2);
+    EXPECT_EQ(valueCell(4), QStringLiteral("2"));
+
+    ASSERT_EQ(axis.ServoOff(), 0);
+    EXPECT_FALSE(State().servoOn);
+    edit(4, QStringLiteral("1"));
+    EXPECT_EQ(record.AxisIndexInCard, 1);
+    EXPECT_EQ(trace.count(kInvalid), 3);
 }
 
 }  // namespace
