@@ -61,6 +61,7 @@ protected:
 
     // Counts the non-null axis slots into the axis count and returns it (InitCoord).
     int CountBoundAxes();
+    void ClearAxisCount() { m_nAxisNum = 0; }  // a refused InitCoord counts no axis
     // The non-null slots in slot order, and the axes in them.
     std::vector<int> BoundSlots() const;
     std::vector<OrvAxis*> BoundAxes() const;
