@@ -344,11 +344,15 @@ int APSAxis::SetMoveMode(int mode) {
 // ---- Target profile -----------------------------------------------------------------------------
 
 int APSAxis::WriteAccDec(double dAcc, double dDec, bool bTrace) {
+    // Both converted before the first write: a refused deceleration sends no acceleration.
+    double dAccCounts = 0.0, dDecCounts = 0.0;
+    if (int nRet = ToCardCounts(dAcc, false, dAccCounts)) return nRet;
+    if (int nRet = ToCardCounts(dDec, false, dDecCounts)) return nRet;
     if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Acc";
-    if (int nRet = WriteProfileParam(APS_PRM_ACC, dAcc)) return nRet;
+    if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_ACC, dAccCounts)) return nRet;
     SetTargetValue(&TargetProfile::TargetAcc, dAcc);
     if (bTrace) qCDebug(lcOrvixAps) << "Begin to Set Dec";
-    if (int nRet = WriteProfileParam(APS_PRM_DEC, dDec)) return nRet;
+    if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_DEC, dDecCounts)) return nRet;
     SetTargetValue(&TargetProfile::TargetDec, dDec);
     return 0;
 }
@@ -438,13 +442,41 @@ int APSAxis::RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const do
     if (pCheckPos != nullptr) {
         if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
     }
+    // The move's own refusals, and the three profile values, before the first profile write: a
+    // move that is refused leaves the profile as it was.
+    if (int nRet = CheckAbsMove(dPos)) return nRet;
+    double dCounts = 0.0;
+    if (int nRet = CheckedToCounts(dPos, true, CountForm::Whole, dCounts)) return nRet;
+    if (int nRet = CheckRatioProfile(dRatio)) return nRet;
     if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
     return RunAbsMove(dPos, dTimeoutMs, pCheckPos);
 }
 
+int APSAxis::CheckRatioProfile(double dRatio) const {
+    if (int nRet = RequireFinite({dRatio})) return nRet;
+    // The values that SetTargetVelR(r), SetTargetAccDecR(r², r²) and SetTargetJerkR(r³) send.
+    const struct {
+        double dFactor;
+        double ControlAxisData::*pMax;
+    } values[] = {{dRatio, &ControlAxisData::MaximumVelocity},
+                  {std::pow(dRatio, 2), &ControlAxisData::MaximumAcceleration},
+                  {std::pow(dRatio, 3), &ControlAxisData::MaximumJerk}};
+    for (const auto& value : values) {
+        double dValue = 0.0, dCounts = 0.0;
+        if (int nRet = RatioOfMax(value.dFactor, value.pMax, dValue)) return nRet;
+        if (int nRet = ToCardCounts(dValue, false, dCounts)) return nRet;
+    }
+    return 0;
+}
+
 int APSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset) {
     if (int nRet = GuardBound()) return nRet;
-    if (int nRet = RequireFinite({dDist})) return nRet;
+    // Every given value before the feedback read; the absolute form checks them again.
+    if (int nRet = RequireFinite(
+            {dDist, pRatio != nullptr ? *pRatio : 0.0, pCheckOffset != nullptr ? *pCheckOffset : 0.0})) {
+        return nRet;
+    }
+    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     double dStart = 0.0;
     if (int nRet = GetEncPos(dStart)) return nRet;
     const double dTarget = dStart + dDist;
@@ -580,21 +612,30 @@ int APSAxis::RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm e
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     UpdateHome([](AxisHomeStatus& home) { home.HomeRunning = false; });
-    // The parameters in the card's order; the first failure leaves the earlier ones written.
     auto run = [&]() -> int {
+        // Every record value is converted before the first write: one that is refused sends none.
+        double dAcc = 0.0, dVel1 = 0.0, dVel2 = 0.0, dHomeCounts = 0.0;
+        if (int nRet = ToCardCounts(pControl->HomingAccel, false, dAcc)) return nRet;
+        if (int nRet = ToCardCounts(pControl->HomingVel1, false, dVel1)) return nRet;
+        if (int nRet = ToCardCounts(pControl->HomingVel2, false, dVel2)) return nRet;
+        if (ePosForm == HomePosForm::Counts) {
+            if (int nRet = ToCardCounts(pControl->HomePosition, false, dHomeCounts)) return nRet;
+        } else if (ePosForm == HomePosForm::AsStored) {
+            if (int nRet = RequireFinite({pControl->HomePosition})) return nRet;
+        }
+        // The parameters in the card's order; the first failure leaves the earlier ones written.
         if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_MODE, nMode)) return nRet;
         if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_DIR, pControl->HomingDir1)) return nRet;
         if (pParam24 != nullptr) {
             if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_EZA, *pParam24)) return nRet;
         }
         if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_CURVE, kHomeCurve)) return nRet;
-        if (int nRet = WriteProfileParam(APS_PRM_HOME_ACC, pControl->HomingAccel)) return nRet;
-        if (int nRet = WriteProfileParam(APS_PRM_HOME_VEL, pControl->HomingVel1)) return nRet;
-        if (int nRet = WriteProfileParam(APS_PRM_HOME_VO, pControl->HomingVel2)) return nRet;
+        if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_ACC, dAcc)) return nRet;
+        if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_VEL, dVel1)) return nRet;
+        if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_VO, dVel2)) return nRet;
         if (ePosForm == HomePosForm::Counts) {
-            if (int nRet = WriteProfileParam(APS_PRM_HOME_POS, pControl->HomePosition)) return nRet;
+            if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_POS, dHomeCounts)) return nRet;
         } else if (ePosForm == HomePosForm::AsStored) {
-            if (int nRet = RequireFinite({pControl->HomePosition})) return nRet;
             if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_POS_UNITS, pControl->HomePosition))
                 return nRet;
         }

@@ -10,9 +10,10 @@
 //
 // Positions go to the card as counts from the origin (InitialPosition) and come back the same way;
 // profile values go over as whole counts per second (squared, cubed) into the axis parameters,
-// and velocities read back in counts per ms. Library results are returned unchanged. Failing
-// reads of positions, velocities and torque are repeated at once, 11 calls at most, and so is a
-// refused point-to-point command.
+// and velocities read back in counts per ms. An operation of several values checks them all
+// before its first card call, so one that is refused sends none. Library results are returned
+// unchanged. Failing reads of positions, velocities and torque are repeated at once, 11 calls at
+// most, and so is a refused point-to-point command.
 //
 // Homing: GoHome runs the procedure that the record's HomingProcId names (1 nothing, 5 a move to
 // 0.0 at the homing speeds, 2, 4, 6, 7, 8 and 9 the card's homing in its modes) and, with a
@@ -123,6 +124,9 @@ private:
     // The point-to-point command and its wait; pCheckPos null waits on IsArrival.
     int RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos);
     int RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos);
+    // The profile values of a ratio move, each converted as its setter would: the setter's refusal
+    // (1, 14) before the first of them is sent.
+    int CheckRatioProfile(double dRatio) const;
     // The relative forms: the target from the feedback, the check window around target + offset.
     int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset);
     int WriteVelocityChange(double dVel);

@@ -1,5 +1,6 @@
 #include "MotionFunction/APS/APSCoord.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "MotionFunction/APS/APSAxis.h"
@@ -30,6 +31,8 @@ bool APSCoord::InitCoord(void* /*handle*/) {
     m_AxisNos.clear();
     m_PlaceMap.clear();
     m_BoundPlaces.clear();
+    // Counted again below: a refusal leaves no count from an earlier InitCoord.
+    ClearAxisCount();
     SetCrdModeFlag(false);
     const std::vector<OrvAxis*> axes = BoundAxes();
     if (axes.empty()) return false;
@@ -107,6 +110,13 @@ int APSCoord::RunLine(int nGiven, std::initializer_list<double> coords, double d
     if (int nRet = GuardAxisCount(nGiven)) return nRet;
     if (int nRet = GuardAxesPresent(nGiven)) return nRet;
     if (!Accepted()) return ErrCoordAxisCount;  // a refused InitCoord bound no axis
+    // Every given value is checked before the first library call, the reads included.
+    for (double dCoord : coords) {
+        if (!std::isfinite(dCoord)) return ErrGeneric;
+    }
+    std::vector<double> path;
+    if (int nRet = PathParams(*PlaceAxis(0), dVel, dAcc, dJerk, pEndVel != nullptr ? *pEndVel : 0.0, path))
+        return nRet;
     // One target per bound place: the given coordinates, then the command positions of the axes
     // the line does not name, so that they hold where they are.
     std::vector<double> targets(coords.begin(), coords.end());
@@ -121,9 +131,6 @@ int APSCoord::RunLine(int nGiven, std::initializer_list<double> coords, double d
     for (size_t k = 0; k < targets.size(); ++k) {
         if (int nRet = PlaceAxis(m_BoundPlaces[k])->ToCardCounts(targets[k], true, counts[k])) return nRet;
     }
-    std::vector<double> path;
-    if (int nRet = PathParams(*PlaceAxis(0), dVel, dAcc, dJerk, pEndVel != nullptr ? *pEndVel : 0.0, path))
-        return nRet;
     const int32_t params[] = {APS_PRM_ACC, APS_PRM_DEC, APS_PRM_VEL, APS_PRM_END_VEL, APS_PRM_JERK};
     for (size_t i = 0; i < path.size(); ++i) {
         if (int nRet = APS_set_axis_param_f(m_AxisNos.front(), params[i], path[i])) return nRet;

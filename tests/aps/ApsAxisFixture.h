@@ -16,12 +16,17 @@ namespace apstest {
 
 constexpr int kAxisNo = 2;  // the fixture axis: AxisIndexInCard 2 on board 0
 
-// A test marks the axis homed, or a homing run in progress, without running a homing procedure.
+// A test marks the axis homed or not, or a homing run in progress, without running a homing procedure.
 class TestApsAxis : public APSAxis {
 public:
     void MarkHomed() {
         UpdateStatus([](AxisStatus& status) { status.Homed = true; });
     }
+    void MarkNotHomed() {
+        UpdateStatus([](AxisStatus& status) { status.Homed = false; });
+    }
+    // The flags as the axis keeps them, without the card read of GetAxisStatus.
+    AxisStatus StoredStatus() const { return StatusSnapshot(); }
     void StartHomingRun() {
         UpdateHome([](AxisHomeStatus& home) { home.HomeRunning = true; });
     }

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -77,14 +78,15 @@ TEST_F(ApsHomingTest, CardProceduresWriteTheirParametersInOrder) {
     struct Case {
         int nProcId;
         std::vector<Write> expected;
+        std::function<int()> direct;
     };
     const Case cases[] = {
-        {2, writes(0, {{24, 0, false}}, {23, 250.0, true})},
-        {4, writes(2, {}, {0, 0, false})},
-        {6, writes(1, {{24, 1, false}}, {23, 250.0, true})},
-        {7, writes(1, {{24, 1, false}}, {27, 2.5, true})},
-        {8, writes(1, {{24, 0, false}}, {27, 2.5, true})},
-        {9, writes(1, {{24, 0, false}}, {27, 2.5, true})},
+        {2, writes(0, {{24, 0, false}}, {23, 250.0, true}), [&] { return axis.HomeProc2(); }},
+        {4, writes(2, {}, {0, 0, false}), [&] { return axis.HomeProc4(); }},
+        {6, writes(1, {{24, 1, false}}, {23, 250.0, true}), [&] { return axis.HomeProc6(); }},
+        {7, writes(1, {{24, 1, false}}, {27, 2.5, true}), [&] { return axis.HomeProc7(); }},
+        {8, writes(1, {{24, 0, false}}, {27, 2.5, true}), [&] { return axis.HomeProc8(); }},
+        {9, writes(1, {{24, 0, false}}, {27, 2.5, true}), [&] { return axis.HomeProc9(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nProcId);
@@ -99,6 +101,50 @@ TEST_F(ApsHomingTest, CardProceduresWriteTheirParametersInOrder) {
         EXPECT_EQ(apssim::journal().count("APS_motion_status"), 0u) << "no wait, no status read";
         EXPECT_EQ(HomeState(), kStartedNoWait);
         ASSERT_EQ(axis.Stop(1), 0);
+
+        // Called directly, the procedure writes the same and starts the card's homing, nothing else.
+        axis.MarkHomed();
+        apssim::journal().clear();
+        ASSERT_EQ(c.direct(), 0);
+        EXPECT_EQ(NewWrites(), c.expected);
+        EXPECT_EQ(apssim::journal().count("APS_home_move"), 1u);
+        EXPECT_TRUE(apssim::axisState(kAxisNo).homing);
+        EXPECT_TRUE(Home().HomeRunning);
+        EXPECT_TRUE(axis.IsHomed()) << "GoHome, not the procedure, keeps Homed";
+        ASSERT_EQ(axis.Stop(1), 0);
+    }
+}
+
+// A record value that does not convert is refused before the first parameter: nothing is written
+// and the start fails with 1.
+TEST_F(ApsHomingTest, ARecordValueThatDoesNotConvertWritesNoParameter) {
+    struct Case {
+        const char* name;
+        double ControlAxisData::*pField;
+        int nProcId;
+    };
+    const Case cases[] = {
+        {"acceleration", &ControlAxisData::HomingAccel, 2},
+        {"first velocity", &ControlAxisData::HomingVel1, 4},
+        {"second velocity", &ControlAxisData::HomingVel2, 6},
+        {"home position in counts", &ControlAxisData::HomePosition, 2},
+        {"home position as stored", &ControlAxisData::HomePosition, 8},
+    };
+    for (const Case& c : cases) {
+        for (double dBad : {std::nan(""), 1e307}) {
+            if (dBad == 1e307 && c.nProcId == 8) continue;  // passed as stored: no counts to overflow
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(dBad));
+            ServoAxisData bad = record;
+            bad.*c.pField = dBad;
+            bad.HomingProcId = c.nProcId;
+            ASSERT_EQ(axis.SetAxisData(&bad), 0);
+            apssim::journal().clear();
+            EXPECT_EQ(axis.GoHome(1000.0), ErrGeneric);
+            EXPECT_EQ(apssim::journal().count("APS_set_axis_param"), 0u);
+            EXPECT_EQ(apssim::journal().count("APS_home_move"), 0u);
+            EXPECT_EQ(HomeState(), (Home5{false, false, true, ErrGeneric, false}));
+            ASSERT_EQ(axis.SetAxisData(&record), 0);
+        }
     }
 }
 
@@ -157,7 +203,10 @@ TEST_F(ApsHomingTest, AForcerIsRefusedWithoutALibraryCall) {
     // HomeProc5 has no type test of its own: it turns the drive on and stops at the limit enables,
     // and does not leave the axis called homed.
     forcer.MarkHomed();
+    apssim::journal().clear();
     EXPECT_EQ(forcer.HomeProc5(), ErrAxisType);
+    EXPECT_EQ(apssim::journal().names(),
+              (std::vector<std::string>{"APS_motion_io_status", "APS_set_servo_on"}));
     EXPECT_TRUE(apssim::axisState(4).servoOn);
     EXPECT_FALSE(forcer.IsHomed());
 }

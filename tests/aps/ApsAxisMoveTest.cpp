@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -73,6 +74,54 @@ TEST_F(ApsAxisTest, AbsoluteMovesCheckHomingKindModeAndLimitsInOrder) {
     axis.SetMoveMode(0);
     EXPECT_EQ(axis.MoveAbs(1000.0, 0.0), ErrPosSoftLimit);
     EXPECT_EQ(apssim::journal().count("APS_ptp"), 0u);
+}
+
+// The relative forms carry every test of the absolute form on start + distance, and none of their
+// own for soft-limit checking: with it off they move beyond the limits.
+TEST_F(ApsAxisTest, RelativeMovesCarryTheTestsOfTheAbsoluteMove) {
+    ASSERT_EQ(axis.SetSoftLimitEnable(true, true), 0);
+    const std::vector<std::pair<const char*, std::function<int(double)>>> forms = {
+        {"MoveRel", [&](double d) { return axis.MoveRel(d, 0.0); }},
+        {"MoveRel with check", [&](double d) { return axis.MoveRel(d, 0.0, 0.0); }},
+        {"MoveRelR", [&](double d) { return axis.MoveRelR(d, 1.0, 0.0); }},
+        {"MoveRelR with check", [&](double d) { return axis.MoveRelR(d, 1.0, 0.0, 0.0); }},
+    };
+    struct Case {
+        const char* name;
+        bool bHomed;
+        int nMoveMode;
+        bool bCheck;
+        double dDist;
+        int nResult;
+    };
+    const Case cases[] = {
+        {"not homed", false, 0, true, 1.0, ErrNotHomed},
+        {"in jog mode", true, 1, true, 1.0, ErrMoveMode},
+        {"beyond the positive limit", true, 0, true, 150.0, ErrPosSoftLimit},
+        {"beyond the negative limit", true, 0, true, -150.0, ErrNegSoftLimit},
+        {"checking off", true, 0, false, 150.0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + form.first);
+            if (c.bHomed) {
+                axis.MarkHomed();
+            } else {
+                axis.MarkNotHomed();
+            }
+            ASSERT_EQ(axis.SetMoveMode(c.nMoveMode), 0);
+            ASSERT_EQ(axis.SetSoftLimitCheck(c.bCheck), 0);
+            apssim::journal().clear();
+            EXPECT_EQ(form.second(c.dDist), c.nResult);
+            EXPECT_EQ(apssim::journal().count("APS_ptp"), c.nResult == 0 ? 1u : 0u);
+            if (c.nResult == 0) {
+                EXPECT_EQ(apssim::journal().last("APS_ptp")->number(2), 15000.0);
+            }
+            EXPECT_EQ(Status().PosSoftLimit, c.nResult == ErrPosSoftLimit);
+            ASSERT_EQ(axis.Stop(1), 0);
+            ASSERT_EQ(axis.SetPos(0.0), 0);
+        }
+    }
 }
 
 // Tolerance 1.0 widens the limits by 0.05; a target on the widened limit passes.
@@ -217,6 +266,34 @@ TEST_F(ApsAxisTest, JogWritesModeDirectionAndTheVelocityAsGiven) {
     ASSERT_EQ(axis.Stop(0), 0);
 }
 
+// A refusal at any step ends the jog there: the later steps are not sent and the axis stands.
+TEST_F(ApsAxisTest, AJogEndsAtTheStepTheCardRefuses) {
+    ASSERT_EQ(axis.SetMoveMode(1), 0);
+    struct Case {
+        const char* pFunction;
+        int nOnCall;
+        Writes written;
+    };
+    const Case cases[] = {
+        {"APS_set_axis_param", 1, {}},
+        {"APS_set_axis_param", 2, {{64, 0}}},
+        {"APS_set_axis_param", 3, {{64, 0}, {65, 0}}},
+        {"APS_jog_start", 1, {{64, 0}, {65, 0}, {69, 500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.size());
+        apssim::faults().clear();
+        apssim::faults().failOnCall(c.pFunction, c.nOnCall, -70);
+        apssim::journal().clear();
+        EXPECT_EQ(axis.Jog(500.0), -70);
+        EXPECT_EQ(NewParamWrites(), c.written);
+        EXPECT_EQ(apssim::journal().count("APS_jog_start"), c.written.size() == 3 ? 1u : 0u);
+        clock->advanceMs(100);
+        EXPECT_FALSE(State().jogging);
+        EXPECT_EQ(State().feedbackPos, 0.0);
+    }
+}
+
 // JogR jogs as Jog(ratio x MaximumVelocity): sign and failures alike; it needs checking on.
 TEST_F(ApsAxisTest, JogRIsJogAtARatioOfTheTopSpeed) {
     ASSERT_EQ(axis.SetMoveMode(1), 0);
@@ -254,9 +331,33 @@ TEST_F(ApsAxisTest, ATorqueMoveStartsFromTheTorqueTheDriveHolds) {
         EXPECT_EQ(apssim::journal().count(), 0u);
     }
     EXPECT_EQ(force.TorqueMove(32767, 5, 200), 0);
-    apssim::faults().failNext("APS_get_actual_torque", 1, -80);
-    EXPECT_EQ(force.TorqueMove(10, 5, 200), -80);
-    EXPECT_EQ(apssim::journal().names().back(), "APS_get_actual_torque");
+
+    // A refusal at any step ends the move there, with the later steps not sent.
+    struct Case {
+        const char* pFunction;
+        int nOnCall;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"APS_set_axis_param", 1, {"APS_set_axis_param"}},
+        {"APS_get_actual_torque", 1, {"APS_set_axis_param", "APS_get_actual_torque"}},
+        {"APS_set_axis_param", 2, {"APS_set_axis_param", "APS_get_actual_torque", "APS_set_axis_param"}},
+        {"APS_torque_move",
+         1,
+         {"APS_set_axis_param", "APS_get_actual_torque", "APS_set_axis_param", "APS_torque_move"}},
+    };
+    // The drive off ends the running torque move.
+    ASSERT_EQ(force.ServoOff(), 0);
+    ASSERT_EQ(force.ServoOn(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls.size());
+        apssim::faults().clear();
+        apssim::faults().failOnCall(c.pFunction, c.nOnCall, -80);
+        apssim::journal().clear();
+        EXPECT_EQ(force.TorqueMove(10, 5, 200), -80);
+        EXPECT_EQ(apssim::journal().names(), c.calls);
+        EXPECT_FALSE(apssim::axisState(5).torqueMove);
+    }
 }
 
 TEST_F(ApsAxisTest, GearingNeedsGearModeAndWritesTheRatioInDouble) {
@@ -279,6 +380,22 @@ TEST_F(ApsAxisTest, GearingNeedsGearModeAndWritesTheRatioInDouble) {
     apssim::journal().clear();
     EXPECT_EQ(axis.SetGearRatio(0, 3, 7), ErrGeneric);
     EXPECT_EQ(apssim::journal().count(), 0u);
+
+    // The card's refusals: of the gear start, of the ratio (the value then not sent), of the value.
+    apssim::faults().failNext("APS_start_gear", 1, -90);
+    EXPECT_EQ(axis.SetGearIn(), -90);
+    apssim::faults().failOnCall("APS_set_axis_param_f", 1, -91);
+    EXPECT_EQ(axis.SetGearRatio(2, 4, 7), -91);
+    EXPECT_EQ(NewParamWrites(), Writes{});
+    apssim::faults().failOnCall("APS_set_axis_param_f", 2, -92);
+    EXPECT_EQ(axis.SetGearRatio(2, 4, 7), -92);
+    EXPECT_EQ(NewParamWrites(), (Writes{{98, 2.0}}));
+    ServoAxisData other = MakeApsServoRecord(5);
+    TestApsAxis master;
+    ASSERT_EQ(master.Init(&other, nullptr), 0);
+    apssim::faults().failNext("APS_set_axis_param", 1, -93);
+    EXPECT_EQ(axis.SetGearMaster(&master), -93);
+    EXPECT_EQ(apssim::param(5, 96), std::nullopt);
 }
 
 // The master flag goes to the master's axis; an axis of another vendor has no APS axis number.

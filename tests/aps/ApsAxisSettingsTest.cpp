@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -13,8 +14,6 @@ using apstest::ApsAxisTest;
 using apstest::Calls;
 using apstest::kAxisNo;
 using apstest::MakeApsForcerRecord;
-using apstest::MakeApsStepperRecord;
-using apstest::ParamWrites;
 using apstest::TestApsAxis;
 namespace apssim = orv::apssim;
 using Writes = std::vector<std::pair<int, double>>;
@@ -199,15 +198,119 @@ TEST_F(ApsAxisTest, TargetSettersWriteTheirParameterAndKeepTheTarget) {
     EXPECT_EQ(axis.SetTargetVel(std::nan("")), ErrGeneric);
     EXPECT_EQ(axis.SetTargetJerk(std::numeric_limits<double>::infinity()), ErrGeneric);
     EXPECT_EQ(apssim::journal().count(), 0u);
+}
 
-    // The kind word refuses them all.
-    AxisTypeWordTestAccess::Set(axis, 1);
-    EXPECT_EQ(axis.SetTargetVel(1.0), ErrAxisType);
-    EXPECT_EQ(axis.SetTargetAccDecR(1.0, 1.0), ErrAxisType);
-    EXPECT_EQ(axis.SetStopDec(1.0, 1.0), ErrAxisType);
-    EXPECT_EQ(axis.GetMaxVel(dVel), ErrAxisTypeMaxima);
-    EXPECT_EQ(axis.GetMaxJerk(dJerk), ErrAxisType);
-    EXPECT_EQ(apssim::journal().count(), 0u);
+// The kind word 1 or 3 refuses every profile setter, maximum and move with 14 (the top speed with
+// 5), before the card; the word 2 refuses none of them.
+TEST_F(ApsAxisTest, TheKindWordOneOrThreeRefusesProfileAndMaxima) {
+    double a = 0, b = 0;
+    const std::vector<std::pair<const char*, std::function<int()>>> refused = {
+        {"SetTargetVel", [&] { return axis.SetTargetVel(1.0); }},
+        {"SetTargetVelR", [&] { return axis.SetTargetVelR(0.5); }},
+        {"SetTargetAccDec", [&] { return axis.SetTargetAccDec(1.0, 1.0); }},
+        {"SetTargetAccDecR", [&] { return axis.SetTargetAccDecR(0.5, 0.5); }},
+        {"SetTargetJerk", [&] { return axis.SetTargetJerk(1.0); }},
+        {"SetTargetJerkR", [&] { return axis.SetTargetJerkR(0.5); }},
+        {"SetStopDec", [&] { return axis.SetStopDec(1.0, 1.0); }},
+        {"SetStopDecR", [&] { return axis.SetStopDecR(0.5, 0.5); }},
+        {"GetMaxAccDec", [&] { return axis.GetMaxAccDec(a, b); }},
+        {"GetMaxJerk", [&] { return axis.GetMaxJerk(a); }},
+        {"MoveAbs", [&] { return axis.MoveAbs(1.0, 0.0); }},
+        {"MoveAbsR", [&] { return axis.MoveAbsR(1.0, 0.5, 0.0); }},
+    };
+    const std::vector<std::pair<const char*, std::function<int()>>> refusedWithFive = {
+        {"GetMaxVel", [&] { return axis.GetMaxVel(a); }},
+        {"ChangeVelR", [&] { return axis.ChangeVelR(0.5); }},
+    };
+    for (int nWord : {1, 3, 2}) {
+        SCOPED_TRACE(nWord);
+        AxisTypeWordTestAccess::Set(axis, nWord);
+        const bool bRefused = nWord != 2;
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.first);
+            if (bRefused) apssim::journal().clear();
+            const int nRet = c.second();
+            if (bRefused) {
+                EXPECT_EQ(nRet, ErrAxisType);
+                EXPECT_EQ(apssim::journal().count(), 0u);
+            } else {
+                EXPECT_EQ(nRet, 0);
+            }
+        }
+        for (const auto& c : refusedWithFive) {
+            SCOPED_TRACE(c.first);
+            EXPECT_EQ(c.second(), bRefused ? ErrAxisTypeMaxima : 0);
+        }
+        ASSERT_EQ(axis.Stop(1), 0);
+    }
+}
+
+// An operation of several values checks every one before its first call to the card: one that is
+// refused (not finite, beyond the counts a double holds, beyond a limit, or a move refused as a
+// whole) sends none of the others, and the target profile, the target and the record stay.
+TEST_F(ApsAxisTest, ARefusedValueSendsNoneOfTheOthers) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::nan("");
+    ASSERT_EQ(axis.SetSoftLimitEnable(true, true), 0);
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+        int nResult;
+        int nMoveMode = 0;
+    };
+    const Case cases[] = {
+        {"deceleration infinite", [&] { return axis.SetTargetAccDec(1.0, kInf); }, ErrGeneric},
+        {"acceleration NaN", [&] { return axis.SetTargetAccDec(kNaN, 1.0); }, ErrGeneric},
+        {"deceleration beyond a double in counts", [&] { return axis.SetTargetAccDec(1.0, 1e307); },
+         ErrGeneric},
+        {"deceleration ratio beyond counts", [&] { return axis.SetTargetAccDecR(0.5, 1e305); }, ErrGeneric},
+        {"ratio move, target NaN", [&] { return axis.MoveAbsR(kNaN, 0.5, 0.0); }, ErrGeneric},
+        {"ratio move, target beyond the limit", [&] { return axis.MoveAbsR(150.0, 0.5, 0.0); },
+         ErrPosSoftLimit},
+        {"ratio move, target below the limit", [&] { return axis.MoveAbsR(-150.0, 0.5, 0.0); },
+         ErrNegSoftLimit},
+        {"ratio move in jog mode", [&] { return axis.MoveAbsR(10.0, 0.5, 0.0); }, ErrMoveMode, 1},
+        {"ratio move, jerk beyond counts", [&] { return axis.MoveAbsR(10.0, 1e101, 0.0); }, ErrGeneric},
+        {"ratio move, ratio NaN", [&] { return axis.MoveAbsR(10.0, kNaN, 0.0); }, ErrGeneric},
+        {"relative ratio move beyond the limit", [&] { return axis.MoveRelR(150.0, 0.5, 0.0); },
+         ErrPosSoftLimit},
+        {"relative ratio move, ratio infinite", [&] { return axis.MoveRelR(1.0, kInf, 0.0); }, ErrGeneric},
+        {"SetPos NaN", [&] { return axis.SetPos(kNaN); }, ErrGeneric},
+        {"SetPos beyond a double in counts", [&] { return axis.SetPos(1e307); }, ErrGeneric},
+        {"SetEncPos infinite", [&] { return axis.SetEncPos(kInf); }, ErrGeneric},
+        {"move target NaN", [&] { return axis.MoveAbs(kNaN, 0.0); }, ErrGeneric},
+        {"move target infinite", [&] { return axis.MoveAbs(kInf, 0.0); }, ErrGeneric},
+        {"move time-out infinite", [&] { return axis.MoveAbs(10.0, kInf); }, ErrGeneric},
+        {"move time-out NaN", [&] { return axis.MoveAbs(10.0, kNaN, 10.0); }, ErrGeneric},
+        {"move check position NaN", [&] { return axis.MoveAbs(10.0, 100.0, kNaN); }, ErrGeneric},
+        {"relative distance NaN", [&] { return axis.MoveRel(kNaN, 0.0); }, ErrGeneric},
+        {"relative time-out infinite", [&] { return axis.MoveRel(1.0, kInf); }, ErrGeneric},
+        {"relative check offset NaN", [&] { return axis.MoveRel(1.0, 100.0, kNaN); }, ErrGeneric},
+        {"ChangeVel NaN", [&] { return axis.ChangeVel(kNaN); }, ErrGeneric},
+        {"ChangeVel infinite", [&] { return axis.ChangeVel(-kInf); }, ErrGeneric},
+        {"SetStopDec NaN", [&] { return axis.SetStopDec(kNaN, 0.0); }, ErrGeneric},
+        {"SetStopDecR infinite", [&] { return axis.SetStopDecR(kInf, 0.0); }, ErrGeneric},
+        {"Jog NaN", [&] { return axis.Jog(kNaN); }, ErrGeneric, 1},
+    };
+    const auto profile = [&] {
+        double dVel = 0, dAcc = 0, dDec = 0, dJerk = 0, dTarget = 0;
+        EXPECT_EQ(axis.GetTargetVel(dVel), 0);
+        EXPECT_EQ(axis.GetTargetAccDec(dAcc, dDec), 0);
+        EXPECT_EQ(axis.GetTargetJerk(dJerk), 0);
+        EXPECT_EQ(axis.GetTargetPos(dTarget), 0);
+        return std::vector<double>{dVel, dAcc, dDec, dJerk, dTarget, record.StopDeceleration};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(axis.SetMoveMode(c.nMoveMode), 0);
+        const std::vector<double> before = profile();
+        apssim::journal().clear();
+        EXPECT_EQ(c.call(), c.nResult);
+        // The relative forms read the feedback; nothing else reaches the card.
+        for (const std::string& strCall : Calls()) EXPECT_EQ(strCall, "APS_get_position_f");
+        EXPECT_EQ(NewParamWrites(), Writes{});
+        EXPECT_EQ(profile(), before);
+    }
 }
 
 TEST_F(ApsAxisTest, ToleranceAndSoftLimitsLiveInTheRecord) {

@@ -178,4 +178,57 @@ TEST_F(ApsAxisTest, ArrivalCompletesOnlyAHomingRunInProgress) {
     EXPECT_FALSE(Status().Moving);
 }
 
+// The arrival window includes both its ends: 10 counts is the tolerance of 0.1 mm exactly.
+TEST_F(ApsAxisTest, ArrivalIncludesTheToleranceOnBothSides) {
+    ASSERT_EQ(axis.MoveAbs(20.0, 1000.0), 0);
+    struct Case {
+        double dCounts;
+        bool bArrived;
+    };
+    for (const Case& c : {Case{1990.0, true}, Case{2010.0, true}, Case{1989.0, false}, Case{2011.0, false},
+                          Case{2000.0, true}}) {
+        SCOPED_TRACE(c.dCounts);
+        ASSERT_EQ(APS_set_position_f(kAxisNo, c.dCounts), 0);
+        EXPECT_EQ(axis.IsArrival(), c.bArrived);
+        EXPECT_EQ(Status().Arrived, c.bArrived);
+    }
+}
+
+// After APS_close an initialised axis passes the library's refusals up and changes no state of its
+// own: nothing is called moving, on or stopped that the card did not take.
+TEST_F(ApsAxisTest, AfterTheLibraryClosesTheAxisPassesItsRefusalsUp) {
+    ASSERT_EQ(axis.MoveAbs(10.0, 1000.0), 0);
+    ASSERT_TRUE(card.Close());
+    apssim::journal().clear();
+    double dValue = 7.0;
+    EXPECT_EQ(axis.GetEncPos(dValue), APS_ERR_NOT_INITIAL);
+    EXPECT_EQ(dValue, 7.0);
+    EXPECT_EQ(apssim::journal().count("APS_get_position_f"), 11u);
+    EXPECT_FALSE(axis.IsServoOn());
+    EXPECT_FALSE(axis.IsArrival());
+
+    EXPECT_EQ(axis.ServoOn(), APS_ERR_NOT_INITIAL);
+    EXPECT_FALSE(axis.IsSoftLimitCheckOn());
+    ASSERT_EQ(axis.SetSoftLimitCheck(true), 0);
+    EXPECT_EQ(axis.MoveAbs(30.0, 0.0), APS_ERR_NOT_INITIAL);
+    EXPECT_EQ(axis.MoveAbs(30.0, 1000.0), APS_ERR_NOT_INITIAL);
+    double dTarget = 0.0;
+    ASSERT_EQ(axis.GetTargetPos(dTarget), 0);
+    EXPECT_EQ(dTarget, 10.0);
+    EXPECT_EQ(axis.SetTargetVel(5.0), APS_ERR_NOT_INITIAL);
+    double dVel = 0.0;
+    ASSERT_EQ(axis.GetTargetVel(dVel), 0);
+    EXPECT_EQ(dVel, 100.0);
+    EXPECT_EQ(axis.SetPos(1.0), APS_ERR_NOT_INITIAL);
+    EXPECT_EQ(axis.Stop(0), APS_ERR_NOT_INITIAL);
+    AxisStatus status;
+    EXPECT_EQ(axis.GetAxisStatus(status), ErrStatusRead);
+    status = axis.StoredStatus();
+    EXPECT_FALSE(status.Moving);
+    EXPECT_FALSE(status.ServoOn);
+    EXPECT_FALSE(status.Halted);
+    EXPECT_FALSE(status.EmgStopped);
+    EXPECT_TRUE(status.Arrived) << "as the last arrival left it";
+}
+
 }  // namespace

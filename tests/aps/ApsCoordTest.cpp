@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -125,6 +127,36 @@ TEST_F(ApsCoordTest, PathParametersTakeWholeCountsFirst) {
     EXPECT_EQ(apssim::journal().count(), 0u);
 }
 
+// Every value of a line is checked before its first library call: one that is not finite, or whose
+// counts no double holds, sends nothing and reads no held position either.
+TEST_F(ApsCoordTest, ALineWithOneBadValueMakesNoCall) {
+    Ready({0, 1, 2, 3});
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::nan("");
+    struct Case {
+        const char* name;
+        std::function<int()> line;
+    };
+    const Case cases[] = {
+        {"x", [&] { return coord->LnXY(kNaN, 1.0, 1.0, 10.0, 0.0, 0.0); }},
+        {"y", [&] { return coord->LnXYG0(1.0, kInf, 1.0, 10.0, 0.0); }},
+        {"z", [&] { return coord->LnXYZ(1.0, 1.0, -kInf, 1.0, 10.0, 0.0, 0.0); }},
+        {"a", [&] { return coord->LnXYZAG0(1.0, 1.0, 1.0, kNaN, 1.0, 10.0, 0.0); }},
+        {"velocity", [&] { return coord->LnXY(1.0, 1.0, kNaN, 10.0, 0.0, 0.0); }},
+        {"acceleration", [&] { return coord->LnXYZG0(1.0, 1.0, 1.0, 1.0, kInf, 0.0); }},
+        {"acceleration beyond counts", [&] { return coord->LnXY(1.0, 1.0, 1.0, 1e307, 0.0, 0.0); }},
+        {"jerk", [&] { return coord->LnXYZA(1.0, 1.0, 1.0, 1.0, 1.0, 10.0, kNaN, 0.0); }},
+        {"end velocity", [&] { return coord->LnXY(1.0, 1.0, 1.0, 10.0, 0.0, kInf); }},
+        {"ratio", [&] { return coord->LnXY(1.0, 1.0, kNaN); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apssim::journal().clear();
+        EXPECT_EQ(c.line(), ErrGeneric);
+        EXPECT_EQ(apssim::journal().count(), 0u);
+    }
+}
+
 TEST_F(ApsCoordTest, LinesAreRefusedOutOfModeShortOfAxesOrWithAnEmptyPlace) {
     Bind(0);
     Bind(1);
@@ -216,8 +248,13 @@ TEST_F(ApsCoordTest, InitCoordListsTheBoundPlacesAndMarksTheFirstAxis) {
     ASSERT_EQ(coord->SetCrdJerk(50.0), 0);
     EXPECT_EQ(apssim::param(3, APS_PRM_JERK), 5000.0);
 
+    // A card that refuses the mark fails InitCoord; the axes stay counted and listed, as switched,
+    // so that SetToPTPMode can still return them.
     apssim::faults().failNext("APS_set_axis_param", 1, APS_ERR_PARAM);
     EXPECT_FALSE(coord->InitCoord(nullptr));
+    EXPECT_EQ(coord->GetAxisNum(), 2);
+    ASSERT_EQ(coord->SetToPTPMode(), 0);
+    EXPECT_EQ(Mode(*axes[1]), 0);
 }
 
 TEST_F(ApsCoordTest, AnAxisOfAnotherVendorIsRefused) {
@@ -232,6 +269,67 @@ TEST_F(ApsCoordTest, AnAxisOfAnotherVendorIsRefused) {
     EXPECT_EQ(coord->LnXY(1.0, 1.0, 1.0, 10.0, 0.0, 0.0), ErrMoveMode);
     EXPECT_EQ(apssim::journal().count(), 0u);
     coord->SetAxis(1, nullptr);
+}
+
+// A refusal after a successful InitCoord leaves no axis counted from the earlier one: an axis of
+// another vendor, or no axis at all.
+TEST_F(ApsCoordTest, ARefusedInitCoordAfterASuccessfulOneCountsNoAxis) {
+    Bind(0);
+    Bind(1);
+    GTSAxis gts;
+    const std::vector<std::pair<const char*, std::function<void()>>> refusals = {
+        {"another vendor", [&] { coord->SetAxis(1, &gts); }},
+        {"no axis",
+         [&] {
+             coord->SetAxis(0, nullptr);
+             coord->SetAxis(1, nullptr);
+         }},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.first);
+        coord->SetAxis(0, axes[0].get());
+        coord->SetAxis(1, axes[1].get());
+        ASSERT_TRUE(coord->InitCoord(nullptr));
+        ASSERT_EQ(coord->GetAxisNum(), 2);
+        refusal.second();
+        apssim::journal().clear();
+        EXPECT_FALSE(coord->InitCoord(nullptr));
+        EXPECT_EQ(coord->GetAxisNum(), 0);
+        EXPECT_EQ(coord->SetToCrdMode(), ErrCoordAxisMissing);
+        EXPECT_EQ(apssim::journal().count(), 0u);
+    }
+    coord->SetAxis(1, nullptr);
+}
+
+// ClearFault on every bound axis in place order; the first refusal ends it.
+TEST_F(ApsCoordTest, CrdClearClearsTheBoundAxesInPlaceOrder) {
+    Bind(0);
+    Bind(2);
+    Bind(3);
+    ASSERT_TRUE(coord->InitCoord(nullptr));
+    apssim::setAlarm(4, true);
+    const auto cleared = [] {
+        std::vector<int64_t> out;
+        for (const auto& e : apssim::journal().calls("APS_reset_field_bus_alarm"))
+            out.push_back(e.integer(0));
+        return out;
+    };
+    apssim::journal().clear();
+    ASSERT_EQ(coord->CrdClear(), 0);
+    EXPECT_EQ(cleared(), (std::vector<int64_t>{2, 4, 5}));
+    EXPECT_FALSE(apssim::axisState(4).alarm);
+
+    apssim::faults().failNext("APS_reset_field_bus_alarm", 1, APS_ERR_STATE, {std::nullopt, 4});
+    apssim::journal().clear();
+    EXPECT_EQ(coord->CrdClear(), APS_ERR_STATE);
+    EXPECT_EQ(cleared(), (std::vector<int64_t>{2, 4}));
+
+    // A bound axis that moves refuses: 16, and the axes after it are not cleared.
+    ASSERT_EQ(axes[2]->ServoOn(), 0);  // the alarm switched it off
+    ASSERT_EQ(APS_ptp(4, APS_OPT_PROFILE, 500.0, nullptr), 0);
+    apssim::journal().clear();
+    EXPECT_EQ(coord->CrdClear(), ErrMoving);
+    EXPECT_EQ(cleared(), (std::vector<int64_t>{2}));
 }
 
 // The line runs on the simulator: both axes on one straight line, arriving together.
