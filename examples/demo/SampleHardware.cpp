@@ -33,14 +33,16 @@ std::vector<std::string> InstallSimulatedHardware() {
     }
     // The outside home search: done 200 ms after the falling edge of the request, cleared by the
     // next request.
-    orv::gtssim::whenOutputSet(kGtsHomeSearchCard, kGtsHomeRequestOutput, false, kGtsHomeDoneInput, true, 200);
+    orv::gtssim::whenOutputSet(kGtsHomeSearchCard, kGtsHomeRequestOutput, false, kGtsHomeDoneInput, true,
+                               200);
     orv::gtssim::whenOutputSet(kGtsHomeSearchCard, kGtsHomeRequestOutput, true, kGtsHomeDoneInput, false, 0);
     vSteps.push_back("GTS card 1 answers its home search request (output 9) on input 6");
 #if ORVIX_SAMPLE_WITH_APS
     for (int nCard : {0, 1}) orv::apssim::installBoard(nCard, nCard * kApsAxesPerCard, kApsAxesPerCard);
     orv::apssim::setFilePresent(
         "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
-    vSteps.emplace_back("APS cards 0 (axes 0..7) and 1 (axes 8..15) installed, with the EtherCAT IO mapping file");
+    vSteps.emplace_back(
+        "APS cards 0 (axes 0..7) and 1 (axes 8..15) installed, with the EtherCAT IO mapping file");
 #endif
 #if ORVIX_SAMPLE_WITH_ACS
     orv::acssim::installController(0, "127.0.0.1", 7010);

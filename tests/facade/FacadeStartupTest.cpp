@@ -202,9 +202,14 @@ TEST_F(FacadeTest, ABrokenTableFailsTheStartUpWhichGoesOnWithWhatWasRead) {
     };
     const std::vector<std::string> vAllAxes = {"GX", "GY", "GZ", "GValve", "GPress"};
     const Case cases[] = {
-        {"missing column", "AxisConfiguration.db", "ALTER TABLE StepperAxes DROP COLUMN SettlingTime;",
-         {"GX", "GY", "GZ", "GPress"}, 3, 1},
-        {"wrong case", "IOConfiguration.db", "ALTER TABLE DigitIO RENAME COLUMN DIOrDO TO DIorDO;", vAllAxes, 0, 1},
+        {"missing column",
+         "AxisConfiguration.db",
+         "ALTER TABLE StepperAxes DROP COLUMN SettlingTime;",
+         {"GX", "GY", "GZ", "GPress"},
+         3,
+         1},
+        {"wrong case", "IOConfiguration.db", "ALTER TABLE DigitIO RENAME COLUMN DIOrDO TO DIorDO;", vAllAxes,
+         0, 1},
         {"missing Coord table", "CrdConfiguration.db", "DROP TABLE Coord;", vAllAxes, 3, 0},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,9 @@ protected:
         orv::apssim::reset();
         orv::acssim::reset();
         for (const std::string strName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
-            orvtest::createDatabase(orvtest::TempWorkDir::dbFolder() + "/" + strName + ".db",
-                                    orvtest::readFile(std::string(ORVIX_SAMPLE_CONFIG_DIR) + "/" + strName + ".sql"));
+            orvtest::createDatabase(
+                orvtest::TempWorkDir::dbFolder() + "/" + strName + ".db",
+                orvtest::readFile(std::string(ORVIX_SAMPLE_CONFIG_DIR) + "/" + strName + ".sql"));
         }
         orvsample::InstallSimulatedHardware();
     }
@@ -54,10 +55,10 @@ TEST_F(SampleConfigurationTest, StartsAsShippedOnTheSimulatedHardwareOfTheDemo) 
     EXPECT_EQ(motion.getCardObject().size(), 6u);  // two of each vendor
     // Nothing of the sample is left out: an axis for every record.
     const std::string strAxisDb = orvtest::TempWorkDir::dbFolder() + "/AxisConfiguration.db";
-    const std::string strRecords = orvtest::queryText(
-        strAxisDb,
-        "SELECT (SELECT COUNT(*) FROM ServoAxes) + (SELECT COUNT(*) FROM StepperAxes) +"
-        " (SELECT COUNT(*) FROM ForcerAxes)");
+    const std::string strRecords =
+        orvtest::queryText(strAxisDb,
+                           "SELECT (SELECT COUNT(*) FROM ServoAxes) + (SELECT COUNT(*) FROM StepperAxes) +"
+                           " (SELECT COUNT(*) FROM ForcerAxes)");
     EXPECT_EQ(std::to_string(motion.getAxesObject().size()), strRecords);
 }
 
