@@ -84,6 +84,7 @@ TEST_F(SampleConfigurationTest, NoTwoAxisRecordsOfAVendorReachOneMotor) {
     for (OrvAxis* pAxis : vAxes) {
         SCOPED_TRACE(pAxis->GetName());
         std::vector<bool> vBefore;
+        vBefore.reserve(vAxes.size());
         for (OrvAxis* pOther : vAxes) vBefore.push_back(pOther->IsServoOn());
         const bool bWasOn = pAxis->IsServoOn();
         ASSERT_EQ(bWasOn ? pAxis->ServoOff() : pAxis->ServoOn(), 0);
