@@ -4,11 +4,17 @@
 -- Three vendors, each with cards 0 and 1:
 --   GTS (CardType 0): positions in pulses (the GTS back-end forces PosScaleFactor to 1), velocities
 --       in pulses/s, accelerations in pulses/s^2. Linear axes: 10000 pulses/mm; steppers 640.
---       GTS axes start homed; HomingProcId 0 runs no homing procedure.
+--       AxisIndexInCard counts the axes of each card from 0. GTS axes start homed; HomingProcId 0
+--       runs no homing procedure. GTS_Z homes through its card's home search (HomingProcId 1):
+--       the request is output 9 of its card and the done signal input 6, so no IO point of the
+--       sample uses output 9 of a GTS card.
 --   APS (CardType 2): positions in mm, 1000 counts/mm (1 um linear scales); servo homing by the
---       card's procedure 2 (home position in parameter 23), steppers by procedure 4.
+--       card's procedure 2 (home position in parameter 23), steppers by procedure 4. APS axis
+--       numbers run across the cards: AxisIndexInCard is the axis number, card 0 owning axes
+--       0..7 and card 1 axes 8..15.
 --   ACS (CardType 3): positions in mm, 10000 counts/mm; homing by a controller program buffer;
---       controllers 0 and 1 on loopback, ports 7010 and 7011.
+--       controllers 0 and 1 on loopback, ports 7010 and 7011; AxisIndexInCard counts the axes of
+--       each controller from 0. An ACS axis drives servo and stepper records, not forcers.
 -- Columns that this machine does not use keep their default.
 
 CREATE TABLE ServoAxes (
@@ -165,9 +171,9 @@ INSERT INTO ServoAxes (
    2000000000.0, 20000000.0, 2000000.0, 0.0,
    0.5, 2000.0, 10, 12.0, 0.8, 0.05, 1.2, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 10000,
    0.0, 5.0, 5.0, 42.0, 1.0),
-  -- GTS card 1: dispensing Z (5 mm ball screw, 10000 pulses/mm).
+  -- GTS card 1: dispensing Z (5 mm ball screw, 10000 pulses/mm), homed by the card's home search.
   (3, 'GTS_Z', 0, 1, 0, 4, '', 0, 1, 2, 2, 1, 1, 0, 0, 1, 1, 0, 1, 1.0, 10.0,
-   1, 0, 0, 1, 0, 0, 0, 0, 0, 50000.0, 5000.0, 500000.0, 500000.0, 0.0, 0.0,
+   1, 0, 0, 1, 0, 0, 1, 0, 0, 50000.0, 5000.0, 500000.0, 500000.0, 0.0, 0.0,
    -1000.0, 600000.0, 0.0, 20000000.0, 100000000.0,
    1000000000.0, 10000000.0, 1000000.0, 0.0,
    0.5, 1000.0, 10, 10.0, 0.5, 0.02, 1.0, 0.0, 3000.0, 0.0, 1.0, 20000.0, 0.0, 0.0, 10000,
@@ -185,8 +191,8 @@ INSERT INTO ServoAxes (
    200000.0, 8000.0, 800.0, 0.0,
    0.5, 2.0, 10, 15.0, 1.0, 0.05, 1.5, 0.0, 5000.0, 0.0, 1.0, 30000.0, 0.0, 0.0, 20000,
    0.0, 5.0, 6.0, 60.0, 1.0),
-  -- APS card 1: feeder Z, homes toward the positive end.
-  (13, 'APS_Z', 2, 1, 0, 4, '', 0, 1, 1, 4, 1, 1, 0, 0, 1, 1, 0, 1, 1000.0, 0.005,
+  -- APS card 1 (axes 8..15): feeder Z, homes toward the positive end.
+  (13, 'APS_Z', 2, 1, 8, 4, '', 0, 1, 1, 4, 1, 1, 0, 0, 1, 1, 0, 1, 1000.0, 0.005,
    1, 0, 0, 1, 0, 0, 2, 1, 1, 10.0, 1.0, 100.0, 100.0, 80.0, 0.0,
    -1.0, 80.0, 0.0, 5000.0, 30000.0,
    100000.0, 5000.0, 300.0, 0.0,
@@ -242,12 +248,12 @@ INSERT INTO StepperAxes (
    1, 1, 0, 0, 0, 0, 0, 0, 0, 800.0, 160.0, 8000.0, 8000.0, 0.0, 0.0,
    -1600000.0, 1600000.0, 0.0, 80000.0, 400000.0, 1600000.0, 40000.0, 4000.0, 0.0,
    0.3, 1.0, 30.0),
-  -- APS card 0: feeder pusher (mm, 640 steps/mm); APS card 1: tray clamp.
+  -- APS card 0: feeder pusher (mm, 640 steps/mm); APS card 1 (axes 8..15): tray clamp.
   (111, 'APS_Pusher', 2, 0, 2, 4, '', 0, 1, 1, 7, 0, 1, 4, 0, 1, 5, 0, 1, 640.0, 0.01,
    1, 2, 0, 0, 0, 0, 4, 0, 0, 5.0, 1.0, 50.0, 50.0, 0.0, 0.0,
    -1.0, 120.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
    0.4, 1.2, 20.0),
-  (112, 'APS_Clamp', 2, 1, 1, 4, '', 0, 1, 1, 8, 0, 1, 2, 0, 1, 3, 0, 1, 640.0, 0.01,
+  (112, 'APS_Clamp', 2, 1, 9, 4, '', 0, 1, 1, 8, 0, 1, 2, 0, 1, 3, 0, 1, 640.0, 0.01,
    1, 1, 0, 0, 0, 0, 4, 1, 1, 5.0, 1.0, 50.0, 50.0, 20.0, 0.0,
    -1.0, 20.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
    0.3, 1.0, 25.0),
@@ -261,7 +267,8 @@ INSERT INTO StepperAxes (
    -1.0, 40.0, 0.0, 500.0, 2500.0, 10000.0, 250.0, 25.0, 0.0,
    0.3, 1.0, 20.0);
 
--- Force-controlled heads: output in N per controller unit, offset and limit in N.
+-- Force-controlled heads on the GTS and APS cards: output in N per controller unit, offset and
+-- limit in N.
 INSERT INTO ForcerAxes (
   ID, Name, CardType, CardIndex, AxisIndexInCard, AxisNumInCard, CommAddress, Port,
   HeadType, ModuleType, MotorID, TransducerType,
@@ -270,5 +277,4 @@ INSERT INTO ForcerAxes (
   OutputScaleFactor, OutputOffset, OutputLimit, WireClampForceCoefficient
 ) VALUES
   (201, 'GTS_Press', 0, 0, 3, 4, '', 0, 1, 2, 9, 1, 0, 0, 0, 0, 0, 0, 0, 1.0, 0.0305, 0.0, 50.0, 1.0),
-  (211, 'APS_Press', 2, 0, 3, 4, '', 0, 1, 1, 9, 1, 0, 0, 0, 0, 0, 0, 0, 1000.0, 0.0305, 0.0, 80.0, 1.0),
-  (221, 'ACS_Bond', 3, 0, 4, 8, '127.0.0.1', 7010, 2, 3, 10, 2, 0, 0, 0, 0, 0, 0, 0, 10000.0, 0.0125, 0.2, 20.0, 0.85);
+  (211, 'APS_Press', 2, 0, 3, 4, '', 0, 1, 1, 9, 1, 0, 0, 0, 0, 0, 0, 0, 1000.0, 0.0305, 0.0, 80.0, 1.0);

@@ -3,8 +3,9 @@
 --
 -- ReverseBit 1 uses a level as read, 0 inverts it (normally-closed contacts such as the
 -- emergency stop and the door switch). IOLength above 1 makes a multi-bit group starting at
--- IOIndexInCard. GTS points use the card's general-purpose IO; APS points a field-bus module
--- (SlaveIndex) and its Port; ACS points a controller IO port (Port) and bit.
+-- IOIndexInCard. GTS points use the card's general-purpose IO, where output 9 stays free for the
+-- request of the card's home search; APS points a field-bus module (SlaveIndex) and its Port; ACS
+-- points a controller IO port (Port) and bit.
 
 CREATE TABLE DigitIO (
   ID INTEGER NOT NULL, Name TEXT NOT NULL, CardType INTEGER DEFAULT 0, CardIndex INTEGER DEFAULT 0,
@@ -31,7 +32,7 @@ INSERT INTO DigitIO (ID, Name, CardType, CardIndex, IOIndexInCard, SlaveIndex, P
   (7, '绿灯', 0, 0, 1, 0, 0, 1, 0, 0, 1),
   (8, '蜂鸣器', 0, 0, 2, 0, 0, 1, 0, 0, 1),
   (9, '点胶阀', 0, 0, 3, 0, 0, 1, 0, 0, 1),
-  (10, '胶量档位', 0, 0, 8, 0, 0, 1, 0, 0, 3),
+  (10, '胶量档位', 0, 0, 4, 0, 0, 1, 0, 0, 3),
   -- GTS card 1: tray turner sensors.
   (11, '料盘到位', 0, 1, 0, 0, 0, 1, 0, 1, 1),
   (12, '料盘夹紧', 0, 1, 0, 0, 0, 1, 0, 0, 1),

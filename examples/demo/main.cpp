@@ -23,22 +23,22 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "examples/demo/SampleHardware.h"
 #include "platform/clock/Clock.h"
 #include "platform/clog/LogStream.h"
 #include "platform/gts/GtsSimControl.h"
 #include "source/OrvMotion.h"
-#if ORVIX_DEMO_WITH_ACS
+#if ORVIX_SAMPLE_WITH_ACS
 #include "platform/acs/AcsSimControl.h"
-#endif
-#if ORVIX_DEMO_WITH_APS
-#include "platform/aps/ApsSimControl.h"
 #endif
 
 #if defined(__GNUC__)
@@ -110,9 +110,9 @@ bool VendorBuilt(int nCardType) {
         case kGTS:
             return true;
         case kAPS:  // NOLINT(bugprone-branch-clone) // the same as GTS only in a build with APS
-            return ORVIX_DEMO_WITH_APS != 0;
+            return ORVIX_SAMPLE_WITH_APS != 0;
         case kACS:
-            return ORVIX_DEMO_WITH_ACS != 0;
+            return ORVIX_SAMPLE_WITH_ACS != 0;
         default:
             return false;
     }
@@ -163,47 +163,12 @@ bool LayOutConfiguration(const std::filesystem::path& configDir) {
         bOk &= RunSql("D:/Config/db/CrdConfiguration.db", "DELETE FROM Coord" + strWhere);
         // NOLINTEND(performance-inefficient-string-concatenation)
     }
-    if (VendorBuilt(kACS)) {
-        Say("  ACS_Bond left out: the ACS axis class drives servo and stepper axes, not forcers");
-        bOk &= RunSql("D:/Config/db/AxisConfiguration.db", "DELETE FROM ForcerAxes WHERE CardType = 3;");
-    }
-    // GTS_Z homes through its card's home search: request on output 9, done on input 6.
-    bOk &= Check(RunSql("D:/Config/db/AxisConfiguration.db",
-                        "UPDATE ServoAxes SET HomingProcId = 1 WHERE Name = 'GTS_Z';"),
-                 "GTS_Z set to home through the card's home search");
     return bOk;
 }
 
 void InstallHardware() {
     Heading("Simulated hardware");
-    for (int nCard : {0, 1}) {
-        orv::gtssim::installCard(nCard);
-        std::ofstream("GTSCard" + std::to_string(nCard) + ".cfg") << "axis 1-8\n";
-        Say("  GTS card %d installed, GTSCard%d.cfg written", nCard, nCard);
-    }
-    // The outside home search of card 1: done 200 ms after the falling edge of the request,
-    // cleared by the next request.
-    orv::gtssim::whenOutputSet(1, 9, false, 6, true, 200);
-    orv::gtssim::whenOutputSet(1, 9, true, 6, false, 0);
-#if ORVIX_DEMO_WITH_APS
-    // Board 0 owns axes 0..7, board 1 axes 8..15; the EtherCAT IO mapping file is there.
-    orv::apssim::installBoard(0, 0, 8);
-    orv::apssim::installBoard(1, 8, 8);
-    orv::apssim::setFilePresent(
-        "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
-    Say("  APS cards 0 and 1 installed, with the EtherCAT IO mapping file");
-#endif
-#if ORVIX_DEMO_WITH_ACS
-    orv::acssim::installController(0, "127.0.0.1", 7010);
-    orv::acssim::installController(1, "127.0.0.1", 7011);
-    // The homing program of ACS_X (axis 0) in its HomingBuffer 1: a search of 300 ms.
-    orv::acssim::HomingProgram program;
-    program.axis = 0;
-    program.velocity = -5000.0;
-    program.durationMs = 300;
-    orv::acssim::loadHomingProgram(0, 1, program);
-    Say("  ACS controllers 0 (127.0.0.1:7010) and 1 (127.0.0.1:7011) installed, homing program in buffer 1");
-#endif
+    for (const std::string& strStep : orvsample::InstallSimulatedHardware()) Say("  %s", strStep.c_str());
 }
 
 std::string Vendor(OrvAxis* pAxis) {
@@ -211,9 +176,36 @@ std::string Vendor(OrvAxis* pAxis) {
     return pRecord != nullptr ? VendorName(pRecord->CardType) : "?";
 }
 
-void ListObjects(OrvMotion& motion) {
+// The vendor of each card of the card list. A card does not name its vendor; the list holds the
+// cards that opened, in the order of the start-up's "Open <vendor> Card<n> Successfully" lines.
+std::vector<std::pair<std::string, int>> OpenedCards(const orv::clog::CaptureSink& log) {
+    const std::string strPrefix = "ErrorId(0) Open ";
+    const std::string strSuffix = " Successfully";
+    const std::string strCard = " Card";
+    std::vector<std::pair<std::string, int>> vCards;
+    for (const std::string& strText : log.texts()) {
+        if (strText.size() <= strPrefix.size() + strSuffix.size() || strText.rfind(strPrefix, 0) != 0 ||
+            strText.compare(strText.size() - strSuffix.size(), strSuffix.size(), strSuffix) != 0)
+            continue;
+        const std::string strMiddle =
+            strText.substr(strPrefix.size(), strText.size() - strPrefix.size() - strSuffix.size());
+        const size_t nPos = strMiddle.find(strCard);
+        if (nPos == std::string::npos) continue;
+        const long nCard = std::strtol(strMiddle.c_str() + nPos + strCard.size(), nullptr, 10);
+        vCards.emplace_back(strMiddle.substr(0, nPos), static_cast<int>(nCard));
+    }
+    return vCards;
+}
+
+void ListObjects(OrvMotion& motion, const orv::clog::CaptureSink& log) {
     Heading("What the library built");
-    for (ICard* pCard : motion.getCardObject()) Say("  card    %d", pCard->GetCardNo());
+    const std::vector<std::pair<std::string, int>> vOpened = OpenedCards(log);
+    const std::vector<ICard*> vCards = motion.getCardObject();
+    for (size_t i = 0; i < vCards.size(); ++i) {
+        const int nCard = vCards[i]->GetCardNo();
+        const bool bKnown = i < vOpened.size() && vOpened[i].second == nCard;
+        Say("  card    %-12d %s", nCard, bKnown ? vOpened[i].first.c_str() : "?");
+    }
     for (OrvAxis* pAxis : motion.getAxesObject())
         Say("  axis    %-12s %s", pAxis->GetName().c_str(), Vendor(pAxis).c_str());
     auto points = [](const char* szKind, const auto& vPoints) {
@@ -387,7 +379,7 @@ int main(int argc, char** argv) {
         Heading("Start-up (the library's own log lines)");
         const bool bInit = motion.Init();
         Check(bInit, "Init returned %s", bInit ? "true" : "false");
-        ListObjects(motion);
+        ListObjects(motion, log);
 
         Heading("Homing and a move, one axis of each vendor");
         HomeAndMove(motion, "GTS_Z", 50000.0);
@@ -413,7 +405,7 @@ int main(int argc, char** argv) {
         Heading("Shutdown");
     }
     bool bClosed = !orv::gtssim::isOpen(0) && !orv::gtssim::isOpen(1);
-#if ORVIX_DEMO_WITH_ACS
+#if ORVIX_SAMPLE_WITH_ACS
     bClosed = bClosed && orv::acssim::openConnections(0) == 0 && orv::acssim::openConnections(1) == 0;
 #endif
     Check(bClosed, "every card and controller closed");

@@ -272,14 +272,15 @@ TEST(SampleConfiguration, LoadsThroughTheCachesAndHangsTogether) {
     std::vector<ForcerAxisData> vForcer = axes.GetForcerAxes();
     std::map<int, ACSFeature> mpACS = axes.GetACSFeatures();
 
-    // Every vendor on cards 0 and 1, each with servo, stepper and forcer axes.
+    // Every vendor on cards 0 and 1, each with servo and stepper axes; forcer axes on the vendors
+    // whose axes take them (an ACS axis refuses a forcer record).
     for (int nType : {0, 2, 3}) {
         SCOPED_TRACE(nType);
         EXPECT_EQ(axes.GetCardNum(nType), 2);
         auto ofType = [nType](const AxisData& a) { return a.CardType == nType; };
         EXPECT_TRUE(std::any_of(vServo.begin(), vServo.end(), ofType));
         EXPECT_TRUE(std::any_of(vStepper.begin(), vStepper.end(), ofType));
-        EXPECT_TRUE(std::any_of(vForcer.begin(), vForcer.end(), ofType));
+        EXPECT_EQ(std::any_of(vForcer.begin(), vForcer.end(), ofType), nType != 3);
     }
     ASSERT_EQ(mpACS.size(), 2u);
     EXPECT_EQ(mpACS[0].CommAddress, "127.0.0.1");

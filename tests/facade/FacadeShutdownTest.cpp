@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/acs/AcsSimControl.h"
+#include "platform/aps/ApsSimControl.h"
 #include "tests/facade/FacadeFixture.h"
 
 namespace facadetest {
@@ -119,6 +121,79 @@ TEST_F(FacadeShutdownTest, AssigningOverTheLastShareReleasesItsObjects) {
     EXPECT_EQ(releases.entries(), vExpected);
     EXPECT_THAT(motion.getAxesObject(), IsEmpty());
     EXPECT_EQ(motion.getAxisManagerObject(), nullptr);
+}
+
+// The configuration caches and the vendor libraries live on in the process: a second facade after
+// the first is gone starts the same way, reopens every card and drives what it built.
+TEST_F(FacadeShutdownTest, AStartUpAfterAShutdownInOneProcessOpensAndDrivesEverythingAgain) {
+    orv::apssim::reset();
+    orv::acssim::reset();
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 0, 0},
+                     {2, "GY", kGTS, 0, 1},
+                     {3, "PX", kAPS, 0, 0},
+                     {4, "AX", kACS, 0, 0, "10.0.0.10", 701}};
+    config.vDio = {
+        {1, "GOut", kGTS, 0, 5, false}, {2, "POut", kAPS, 0, 5, false}, {3, "AOut", kACS, 0, 5, false}};
+    config.vCoord = {{1, "XY", kGTS, 0, {"GX", "GY"}}};
+    WriteDatabases(config);
+    ASSERT_TRUE(orv::apssim::installBoard(0, 0, 8));
+    orv::apssim::setFilePresent(
+        "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
+    orv::acssim::installController(0, "10.0.0.10", 701);
+
+    std::vector<std::string> vFirstStartUp;
+    {
+        OrvMotion first;
+        ASSERT_TRUE(first.Init());
+        vFirstStartUp = LogTexts();
+    }
+    ASSERT_FALSE(gtssim::isOpen(0));
+    ASSERT_FALSE(orv::apssim::isInitialised(0));
+    ASSERT_EQ(orv::acssim::openConnections(0), 0);
+    log.clear();
+
+    {
+        OrvMotion second;
+        EXPECT_TRUE(second.Init());
+        EXPECT_EQ(LogTexts(), vFirstStartUp);
+        EXPECT_TRUE(gtssim::isOpen(0));
+        EXPECT_TRUE(orv::apssim::isInitialised(0));
+        EXPECT_EQ(orv::acssim::openConnections(0), 1);
+        EXPECT_EQ(second.getCardObject().size(), 3u);
+        for (const char* szAxis : {"GX", "PX", "AX"}) {
+            SCOPED_TRACE(szAxis);
+            OrvAxis* pAxis = second.getSingleAxis(szAxis);
+            ASSERT_NE(pAxis, nullptr);
+            EXPECT_EQ(pAxis->ServoOn(), 0);
+            EXPECT_TRUE(pAxis->IsServoOn());
+        }
+        for (const char* szOut : {"GOut", "POut", "AOut"}) {
+            SCOPED_TRACE(szOut);
+            CDigitOutput* pOut = second.getSingleDo(szOut);
+            ASSERT_NE(pOut, nullptr);
+            bool bLevel = false;
+            EXPECT_EQ(pOut->SetDOBit(true), 0);
+            EXPECT_EQ(pOut->GetDOBit(bLevel), 0);
+            EXPECT_TRUE(bLevel);
+        }
+        ICoord* pCoord = second.getSingleCoord("XY");
+        ASSERT_NE(pCoord, nullptr);
+        EXPECT_EQ(pCoord->SetToCrdMode(), 0);
+        EXPECT_EQ(pCoord->CrdClear(), 0);
+        EXPECT_EQ(pCoord->LnXYG0(1000.0, 500.0, 0.5), 0);
+        EXPECT_EQ(pCoord->CrdStart(), 0);
+        for (int i = 0; i < 1000 && pCoord->IsCrdMoving(); ++i) orv::clock().sleepMs(10);
+        EXPECT_FALSE(pCoord->IsCrdMoving());
+        double dPos = 0.0;
+        EXPECT_EQ(second.getSingleAxis("GY")->GetEncPos(dPos), 0);
+        EXPECT_DOUBLE_EQ(dPos, 500.0);
+        EXPECT_EQ(gtssim::outputs(0), 1u << 5);
+        EXPECT_EQ(orv::apssim::digitalOutput(0, 0, 0), 1u << 5);
+        EXPECT_EQ(orv::acssim::outputPort(0, 0).value_or(0), 1u << 5);
+    }
+    EXPECT_FALSE(gtssim::isOpen(0));
+    EXPECT_EQ(orv::acssim::openConnections(0), 0);
 }
 
 }  // namespace

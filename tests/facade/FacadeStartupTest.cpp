@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/acs/AcsSimControl.h"
+#include "platform/aps/ApsSimControl.h"
 #include "tests/facade/FacadeFixture.h"
+#include "tests/support/SqlFixture.h"
 
 namespace facadetest {
 namespace {
@@ -35,13 +38,28 @@ std::vector<int> CardNumbers(const std::vector<ICard*>& vCards) {
     return vNumbers;
 }
 
+// What standard output must show of the log lines: "<file>(<line>) - <text>" for each, the text
+// without its "ErrorId(<code>) ".
+std::string EchoOf(const std::vector<orv::clog::LogRecord>& vRecords) {
+    std::string strEcho;
+    for (const orv::clog::LogRecord& record : vRecords) {
+        const size_t nText = record.text.find(") ");
+        EXPECT_EQ(record.text.rfind("ErrorId(", 0), 0u) << record.text;
+        strEcho += record.file + "(" + std::to_string(record.line) + ") - " +
+                   (nText == std::string::npos ? record.text : record.text.substr(nText + 2)) + "\n";
+    }
+    return strEcho;
+}
+
 TEST_F(FacadeTest, AFullStartUpWritesEveryLineInOrderAtLevelThree) {
     WriteDatabases(GtsMachine());
     InstallGtsCard(0);
     InstallGtsCard(1);
 
     OrvMotion motion;
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(motion.Init());
+    const std::string strOut = testing::internal::GetCapturedStdout();
 
     EXPECT_THAT(LogTexts(), ElementsAre("ErrorId(0) Successfully Read the DataBase",  //
                                         "ErrorId(0) Find GTS Cards: 2",               //
@@ -61,6 +79,9 @@ TEST_F(FacadeTest, AFullStartUpWritesEveryLineInOrderAtLevelThree) {
         EXPECT_EQ(record.flag, 0);
         EXPECT_EQ(std::filesystem::path(record.file).filename(), "OrvMotion.cpp");
     }
+    // Each line is echoed to standard output, in the same order, and nothing else is.
+    EXPECT_EQ(strOut, EchoOf(log.records()));
+    EXPECT_NE(strOut.find("OrvMotion.cpp("), std::string::npos);
 
     // Servo axes in record order, then stepper, then forcer.
     EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
@@ -114,9 +135,14 @@ TEST_F(FacadeTest, AFailedServoInitIsLoggedWithItsCodeAndTheAxisStays) {
     gtssim::faults().failAlways("GT_AxisOn", GTS_ERR_COMMAND, {1, 1});
 
     OrvMotion motion;
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(motion.Init());
+    const std::string strOut = testing::internal::GetCapturedStdout();
 
     EXPECT_THAT(LogLinesWith("Fail to Init"), ElementsAre("ErrorId(1) Fail to Init GTS Servo Axis"));
+    // The echo carries the text alone, not the code.
+    EXPECT_EQ(strOut, EchoOf(log.records()));
+    EXPECT_NE(strOut.find(") - Fail to Init GTS Servo Axis\n"), std::string::npos);
     EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
     EXPECT_NE(motion.getSingleAxis("GZ"), nullptr);
 }
@@ -163,6 +189,60 @@ TEST_F(FacadeTest, WithoutConfigurationFilesTheStartUpFailsWithEmptyListsAndAMan
     EXPECT_EQ(gtssim::journal().count(), 0u);
 }
 
+// A table that its reader cannot read fails the start-up, which goes on with what was read: the
+// axis cache reads servo, forcer, then stepper rows; the IO cache digital, then analog points.
+TEST_F(FacadeTest, ABrokenTableFailsTheStartUpWhichGoesOnWithWhatWasRead) {
+    struct Case {
+        const char* szBreak;
+        const char* szDatabase;
+        const char* szSql;
+        std::vector<std::string> vAxes;
+        size_t nPoints;  // digital and analog
+        size_t nCoords;
+    };
+    const std::vector<std::string> vAllAxes = {"GX", "GY", "GZ", "GValve", "GPress"};
+    const Case cases[] = {
+        {"missing column",
+         "AxisConfiguration.db",
+         "ALTER TABLE StepperAxes DROP COLUMN SettlingTime;",
+         {"GX", "GY", "GZ", "GPress"},
+         3,
+         1},
+        {"wrong case", "IOConfiguration.db", "ALTER TABLE DigitIO RENAME COLUMN DIOrDO TO DIorDO;", vAllAxes,
+         0, 1},
+        {"missing Coord table", "CrdConfiguration.db", "DROP TABLE Coord;", vAllAxes, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szBreak);
+        log.clear();
+        gtssim::reset();
+        Config config = GtsMachine();
+        config.vServo.insert(config.vServo.begin() + 1, {3, "GY", kGTS, 0, 1});
+        config.vDio = {{1, "In", kGTS, 0, 3, true}, {2, "Out", kGTS, 0, 5, false}};
+        config.vAio = {{11, "Pressure", kGTS, 0, 1, true}};
+        config.vCoord = {{1, "XY", kGTS, 0, {"GX", "GY"}}};
+        WriteDatabases(config);
+        orvtest::createDatabase(std::string("D:/Config/db/") + c.szDatabase, c.szSql);
+        InstallGtsCard(0);
+        InstallGtsCard(1);
+
+        OrvMotion motion;
+        EXPECT_FALSE(motion.Init());
+
+        const std::vector<std::string> vTexts = LogTexts();
+        ASSERT_FALSE(vTexts.empty());
+        EXPECT_EQ(vTexts.front(), "ErrorId(0) Fail to Read the DataBase");
+        EXPECT_EQ(vTexts.back(), "ErrorId(0) Include AxisMananger Complete");
+        EXPECT_THAT(CardNumbers(motion.getCardObject()), ElementsAre(0, 1));
+        EXPECT_EQ(Names(motion.getAxesObject()), c.vAxes);
+        EXPECT_EQ(motion.getDi().size() + motion.getDo().size() + motion.getAi().size(), c.nPoints);
+        EXPECT_EQ(motion.getCoordObject().size(), c.nCoords);
+        // What was created works.
+        ASSERT_NE(motion.getSingleAxis("GX"), nullptr);
+        EXPECT_EQ(motion.getSingleAxis("GX")->MoveRel(100.0, 0.0), 0);
+    }
+}
+
 // LeiSai (1) and unknown codes: nothing is created, and neither the result nor the log changes.
 TEST_F(FacadeTest, RecordsOfLeiSaiAndUnknownCardTypesCreateNothing) {
     Config config = GtsMachine();
@@ -190,18 +270,45 @@ TEST_F(FacadeTest, RecordsOfLeiSaiAndUnknownCardTypesCreateNothing) {
     EXPECT_EQ(LogTexts().size(), 12u);  // the lines of the plain start-up, no more
 }
 
+// Each vendor's count is capped on its own. No card is installed, so every card fails to open;
+// an APS card above 31 is refused before the library (its card mask has 32 bits), and an ACS
+// controller number that no record names without a call (it has no address).
 TEST_F(FacadeTest, AMistypedCardIndexOpensAtMostSixtyFourCards) {
-    Config config;
-    config.vServo = {{1, "GX", kGTS, 1000000000, 0}};
-    WriteDatabases(config);
+    struct Case {
+        int nCardType;
+        std::string strVendor;
+        orv::sim::CallJournal& (*journal)();
+        const char* szOpenCall;
+        size_t nOpenCalls;
+    };
+    const Case cases[] = {{kGTS, "GTS", &gtssim::journal, "GT_Open", 64},
+                          {kAPS, "APS", &orv::apssim::journal, "APS_initial", 32},
+                          {kACS, "ACS", &orv::acssim::journal, "acsc_OpenCommEthernetTCP", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strVendor);
+        log.clear();
+        gtssim::reset();
+        orv::apssim::reset();
+        orv::acssim::reset();
+        Config config;
+        config.vServo = {{1, "X", c.nCardType, 1000000000, 0, "127.0.0.1", 7010}};
+        WriteDatabases(config);
+        {
+            OrvMotion motion;
+            EXPECT_FALSE(motion.Init());
 
-    OrvMotion motion;
-    EXPECT_FALSE(motion.Init());
-
-    EXPECT_THAT(LogLinesWith("GTS Cards"), ElementsAre("ErrorId(0) Find GTS Cards: 1000000001",
-                                                       "ErrorId(0) Too Many GTS Cards: 1000000001"));
-    EXPECT_EQ(gtssim::journal().count("GT_Open"), 64u);
-    EXPECT_THAT(LogLinesWith("Fail to Open GTS Card").back(), "ErrorId(0) Fail to Open GTS Card63");
+            const std::string strCount = c.strVendor + " Cards: 1000000001";
+            EXPECT_THAT(LogLinesWith(c.strVendor + " Cards"),
+                        ElementsAre("ErrorId(0) Find " + strCount, "ErrorId(0) Too Many " + strCount));
+            EXPECT_EQ(c.journal().count(c.szOpenCall), c.nOpenCalls);
+            const std::vector<std::string> vFailed = LogLinesWith("Fail to Open " + c.strVendor + " Card");
+            ASSERT_EQ(vFailed.size(), 64u);
+            EXPECT_EQ(vFailed.back(), "ErrorId(0) Fail to Open " + c.strVendor + " Card63");
+            EXPECT_THAT(motion.getCardObject(), IsEmpty());
+            // The other vendors find no card.
+            EXPECT_THAT(LogLinesWith("Too Many"), ::testing::SizeIs(1));
+        }
+    }
 }
 
 // An ACS controller number that no axis record names has no address: a failed card, not a throw.
