@@ -6,7 +6,8 @@ namespace orv {
 
 bool ReadAxisRecord(OrvAxis* pAxis, const IAxisRecordAccess::RecordReader& fnRead) {
     if (pAxis == nullptr) return false;
-    if (const auto* pAccess = dynamic_cast<const IAxisRecordAccess*>(pAxis)) return pAccess->ReadRecord(fnRead);
+    if (const auto* pAccess = dynamic_cast<const IAxisRecordAccess*>(pAxis))
+        return pAccess->ReadRecord(fnRead);
     const AxisData* pRecord = pAxis->GetAxisData();
     if (pRecord == nullptr) return false;
     fnRead(*pRecord);

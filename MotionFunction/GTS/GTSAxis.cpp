@@ -136,7 +136,8 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
         ControlAxisData* pControl = nullptr;
         if (int nRet = RequireControl(pControl)) return nRet;
         UpdateControlRecord([](ControlAxisData& control) {
-            if (control.NegCmdLimit > control.PosCmdLimit) std::swap(control.NegCmdLimit, control.PosCmdLimit);
+            if (control.NegCmdLimit > control.PosCmdLimit)
+                std::swap(control.NegCmdLimit, control.PosCmdLimit);
         });
         // Its status does not matter: the profile write below is refused if the mode did not take.
         GT_PrfTrap(Card(), Axis());

@@ -148,7 +148,8 @@ void AxisTestPage::initPage() {
     std::optional<double> maxVel;
     const bool bRecord = orv::ReadAxisRecord(m_pAxis, [&](const AxisData& record) {
         nAxisType = record.AxisType;
-        if (const auto* pControl = dynamic_cast<const ControlAxisData*>(&record)) maxVel = pControl->MaximumVelocity;
+        if (const auto* pControl = dynamic_cast<const ControlAxisData*>(&record))
+            maxVel = pControl->MaximumVelocity;
     });
     if (!bRecord) return;  // an axis that was never initialised has no record
     switch (nAxisType) {

@@ -28,9 +28,7 @@ const std::vector<FieldRow<ForcerAxisData>>& forcerRows() {
 }  // namespace
 
 ForcerAxisParamPage::ForcerAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::ForcerAxisParamPage>()),
-      m_pAxis(axis) {
+    : QWidget(parent), ui(std::make_unique<Ui::ForcerAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
 }
 
@@ -41,8 +39,7 @@ void ForcerAxisParamPage::loadParams() {
     const auto record = orv::CopyAxisRecord<ForcerAxisData>(m_pAxis);
     if (!record) return;
     for (const auto& row : forcerRows()) {
-        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*record, row),
-                               true);
+        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*record, row), true);
     }
 }
 

@@ -53,9 +53,7 @@ const std::vector<FieldRow<ServoAxisData>>& servoRows() {
 }  // namespace
 
 ServoAxisParamPage::ServoAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::ServoAxisParamPage>()),
-      m_pAxis(axis) {
+    : QWidget(parent), ui(std::make_unique<Ui::ServoAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
     ui->tableWidgetAxisPara->setColumnCount(2);
     ui->tableWidgetAxisPara->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -124,7 +122,8 @@ bool ServoAxisParamPage::setParam(const QString& strName, const QString& strValu
     // The next command of a running axis would go to another physical axis.
     if (bAddress && m_pAxis->IsServoOn()) return false;
     // Two records with one (ID, HeadType) would make a save overwrite both stored rows.
-    if (pField == &AxisData::ID && nValue != record->ID && m_fnIdTaken && m_fnIdTaken(nValue, record->HeadType)) {
+    if (pField == &AxisData::ID && nValue != record->ID && m_fnIdTaken &&
+        m_fnIdTaken(nValue, record->HeadType)) {
         return false;
     }
     writeIdentity([&](AxisData& record) { record.*pField = nValue; });
@@ -136,7 +135,8 @@ bool ServoAxisParamPage::saveParams() {
     const auto record = currentRecord();
     if (!record) return false;
     // Keyed by the row the record was loaded from, so a save after an ID edit writes that row.
-    if (!CAxisConfigurationDB::GetInstance().UpdateServoAxis(&*record, m_nKeyId, m_nKeyHeadType)) return false;
+    if (!CAxisConfigurationDB::GetInstance().UpdateServoAxis(&*record, m_nKeyId, m_nKeyHeadType))
+        return false;
     m_nKeyId = record->ID;
     m_nKeyHeadType = record->HeadType;
     return true;

@@ -27,9 +27,7 @@ const std::vector<FieldRow<StepAxisData>>& stepRows() {
 }  // namespace
 
 StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::StepAxisParamPage>()),
-      m_pAxis(axis) {
+    : QWidget(parent), ui(std::make_unique<Ui::StepAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
     // Nothing here is applied or saved: an edit would only change the text of a cell.
     ui->pushButtonSave->setEnabled(false);
