@@ -24,9 +24,34 @@ double SnapToWhole(double dProduct) {
 
 int AxisBase::BindRecord(AxisData* pRecord) {
     if (pRecord == nullptr) return ErrGeneric;
+    auto* pControl = dynamic_cast<ControlAxisData*>(pRecord);
+    std::lock_guard<std::mutex> lock(m_StateMutex);
     m_pAxisData = pRecord;
-    m_pControlData = dynamic_cast<ControlAxisData*>(pRecord);
+    m_pControlData = pControl;
     return 0;
+}
+
+bool AxisBase::ReadBoundRecord(const RecordReader& fnRead) const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    if (m_pAxisData == nullptr) return false;
+    fnRead(*m_pAxisData);
+    return true;
+}
+
+bool AxisBase::EditBoundRecord(const RecordEditor& fnEdit) {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    if (m_pAxisData == nullptr) return false;
+    fnEdit(*m_pAxisData);
+    return true;
+}
+
+// AxisBase is the one class derived from AxisRecordAccessPart (its constructor is private).
+bool AxisRecordAccessPart::ReadRecord(const RecordReader& fnRead) const {
+    return static_cast<const AxisBase*>(this)->ReadBoundRecord(fnRead);
+}
+
+bool AxisRecordAccessPart::EditRecord(const RecordEditor& fnEdit) {
+    return static_cast<AxisBase*>(this)->EditBoundRecord(fnEdit);
 }
 
 ControlAxisData* AxisBase::ControlRecord() const {
@@ -179,18 +204,39 @@ int AxisBase::RatioOfMax(double dRatio, double ControlAxisData::*pMax, double& d
     return 0;
 }
 
+int AxisBase::CheckLaterRatioSteps(double dSquare, double dCube, int& nFailedStep) const {
+    // Without a ControlAxisData part the velocity step refuses, before it sends anything.
+    if (ControlRecord() == nullptr) return 0;
+    const std::pair<double, double ControlAxisData::*> steps[] = {
+        {dSquare, &ControlAxisData::MaximumAcceleration},
+        {dCube, &ControlAxisData::MaximumJerk},
+    };
+    for (int i = 0; i < 2; ++i) {
+        double dValue = 0.0;
+        double dCounts = 0.0;
+        if (RatioOfMax(steps[i].first, steps[i].second, dValue) != 0 ||
+            CheckedToCounts(dValue, false, CountForm::Exact, dCounts) != 0) {
+            nFailedStep = i + 1;
+            return ErrGeneric;
+        }
+    }
+    return 0;
+}
+
 int AxisBase::ApplyRatioProfile(double dRatio, int* pFailedStep) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = RequireFinite({dRatio})) return nRet;
-    int nRet = SetTargetVelR(dRatio);
+    const double dSquare = std::pow(dRatio, 2);
+    const double dCube = std::pow(dRatio, 3);
     int nStep = 0;
+    int nRet = CheckLaterRatioSteps(dSquare, dCube, nStep);
+    if (nRet == 0) nRet = SetTargetVelR(dRatio);
     if (nRet == 0) {
-        const double dSquare = std::pow(dRatio, 2);
         nRet = SetTargetAccDecR(dSquare, dSquare);
         nStep = 1;
     }
     if (nRet == 0) {
-        nRet = SetTargetJerkR(std::pow(dRatio, 3));
+        nRet = SetTargetJerkR(dCube);
         nStep = 2;
     }
     if (nRet != 0 && pFailedStep != nullptr) *pFailedStep = nStep;
@@ -226,15 +272,16 @@ int AxisBase::TestSoftLimits(double dTarget, const AbsMoveRules& rules) {
 
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    const double dTol = pControl->PositionTolerance / 20.0;
+    const LimitWindow window = LimitSnapshot();
+    const double dTol = window.dTolerance / 20.0;
     if (int nRet = RequireFinite({dTarget, dTol})) return nRet;
-    if (bTestPos && !std::isfinite(pControl->PosCmdLimit)) return ErrGeneric;
-    if (bTestNeg && !std::isfinite(pControl->NegCmdLimit)) return ErrGeneric;
+    if (bTestPos && !std::isfinite(window.dPos)) return ErrGeneric;
+    if (bTestNeg && !std::isfinite(window.dNeg)) return ErrGeneric;
 
-    const bool bAbove = bTestPos && dTarget > pControl->PosCmdLimit + dTol;
+    const bool bAbove = bTestPos && dTarget > window.dPos + dTol;
     recordFlag(&AxisStatus::PosSoftLimit, bAbove);
     if (bAbove) return ErrPosSoftLimit;
-    const bool bBelow = bTestNeg && pControl->NegCmdLimit - dTol > dTarget;
+    const bool bBelow = bTestNeg && window.dNeg - dTol > dTarget;
     recordFlag(&AxisStatus::NegSoftLimit, bBelow);
     if (bBelow) return ErrNegSoftLimit;
     return 0;
@@ -293,7 +340,7 @@ int AxisBase::CheckWaitWindow(double dCentre, double dTimeoutMs) const {
     if (!(dTimeoutMs > 0.0)) return 0;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    return RequireFinite({dCentre, pControl->PositionTolerance});
+    return RequireFinite({dCentre, LimitSnapshot().dTolerance});
 }
 
 AxisBase::WaitScope::WaitScope(AxisBase& axis, bool bActive) : m_axis(axis), m_bActive(bActive) {
@@ -349,7 +396,7 @@ int AxisBase::WaitCheckPosition(double dCentre, double dTimeoutMs, OnTimeout eOn
     if (!(dTimeoutMs > 0.0)) return 0;
     if (int nRet = CheckWaitWindow(dCentre, dTimeoutMs)) return nRet;
     WaitScope scope(*this);
-    const double dTol = ControlRecord()->PositionTolerance;
+    const double dTol = LimitSnapshot().dTolerance;
     const int64_t nStartUs = orv::clock().nowUs();
     do {
         if (WaitInterrupted()) break;
@@ -367,12 +414,12 @@ int AxisBase::StoreTolerance(double dTolerance, double dSettlingTime) {
     if (int nRet = RequireFinite({dTolerance, dSettlingTime})) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    pControl->PositionTolerance = dTolerance;
+    UpdateControlRecord([&](ControlAxisData& control) { control.PositionTolerance = dTolerance; });
     if (dSettlingTime == 0.0) return 0;
     StepAxisData* pStep = nullptr;
     if (m_pAxisData->AxisType != 2) return ErrAxisType;
     if (int nRet = RequireStep(pStep)) return nRet;
-    pStep->SettlingTime = dSettlingTime;
+    UpdateRecord([&](AxisData&) { pStep->SettlingTime = dSettlingTime; });
     return 0;
 }
 
@@ -380,13 +427,20 @@ int AxisBase::ReadTolerance(double& dTolerance, double& dSettlingTime) const {
     if (int nRet = GuardRecordKind()) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
+    StepAxisData* pStep = nullptr;
     if (m_pAxisData->AxisType == 2) {
-        StepAxisData* pStep = nullptr;
         if (int nRet = RequireStep(pStep)) return nRet;
-        dSettlingTime = pStep->SettlingTime;
     }
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    if (pStep != nullptr) dSettlingTime = pStep->SettlingTime;
     dTolerance = pControl->PositionTolerance;
     return 0;
+}
+
+AxisBase::LimitWindow AxisBase::LimitSnapshot() const {
+    return ReadControlRecord([](const ControlAxisData& control) {
+        return LimitWindow{control.NegCmdLimit, control.PosCmdLimit, control.PositionTolerance};
+    });
 }
 
 // ---- State --------------------------------------------------------------------------------------
@@ -505,8 +559,10 @@ int AxisBase::SetSoftLimit(double neg, double pos) {
     if (int nRet = RequireFinite({neg, pos})) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    pControl->NegCmdLimit = neg;
-    pControl->PosCmdLimit = pos;
+    UpdateControlRecord([&](ControlAxisData& control) {
+        control.NegCmdLimit = neg;
+        control.PosCmdLimit = pos;
+    });
     return 0;
 }
 
@@ -518,8 +574,9 @@ int AxisBase::GetSoftLimit(double& neg, double& pos, double& range) {
     if (int nRet = GuardRecordKind()) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    neg = pControl->NegCmdLimit;
-    pos = pControl->PosCmdLimit;
+    const LimitWindow window = LimitSnapshot();
+    neg = window.dNeg;
+    pos = window.dPos;
     range = pos - neg;
     return 0;
 }

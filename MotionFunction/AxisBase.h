@@ -7,8 +7,28 @@
 #include <string>
 #include <thread>
 
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "MotionFunction/ResultCodes.h"
+
+class AxisBase;
+
+// The overriders of IAxisRecordAccess, in a base of their own: declared in AxisBase they would
+// take slots in the axis's own table of virtual functions, where a back-end's first operation of
+// its own (SetAxisData) must stay right after the interface's last. They run AxisBase's
+// ReadBoundRecord and EditBoundRecord.
+class AxisRecordAccessPart : public IAxisRecordAccess {
+public:
+    bool ReadRecord(const RecordReader& fnRead) const final;
+    bool EditRecord(const RecordEditor& fnEdit) final;
+
+protected:
+    ~AxisRecordAccessPart() = default;
+
+private:
+    friend class AxisBase;  // the one class derived from it, so the casts in its overriders hold
+    AxisRecordAccessPart() = default;
+};
 
 // The base of every back-end axis (GTS, ACS, APS) and of the test fake: the rules they share and
 // the operations whose behaviour the axis contract fixes for every back-end. It declares no
@@ -30,8 +50,10 @@
 //   CheckedToCounts (no 32-bit limit); values read back through CheckedFromPulse.
 // - The most-derived destructor calls ShutdownAxis() (Stop(1), then ServoOff); the base's own
 //   destructor cannot, since the back-end is gone by then.
+// - Every write into the bound record goes through UpdateRecord / UpdateControlRecord (the
+//   windows read the record under the same lock, through IAxisRecordAccess).
 // - SetAxisData is the back-end's first virtual operation of its own, right after the interface.
-class AxisBase : public OrvAxis {
+class AxisBase : public OrvAxis, public AxisRecordAccessPart {
 public:
     AxisBase() = default;
     ~AxisBase() override = default;
@@ -118,21 +140,31 @@ public:
     int HomeProc7() override;
     bool IsHomeSensorOn() override;  // false: no home input
 
-    // Edits of the bound record's identity fields (Name, ID, CardType, CardIndex,
-    // AxisIndexInCard): fn(record&) runs under the state lock, plain field writes only. False
-    // before Init, when there is no record to edit.
-    template <class Fn>
-    bool UpdateIdentity(Fn&& fn) {
-        std::lock_guard<std::mutex> lock(m_StateMutex);
-        if (m_pAxisData == nullptr) return false;
-        fn(*m_pAxisData);
-        return true;
-    }
-
 protected:
     // ---- Record -----------------------------------------------------------------------------
-    // Binds the record (the facade's copy, alive as long as the axis); 1 for a null record.
+    // Binds the record (the facade's copy, alive as long as the axis); 1 for a null record. The
+    // pointer changes under the state lock, so a window's read sees the old record or the new one.
     int BindRecord(AxisData* pRecord);
+    // Writes into the bound record, under the state lock: fn(record&) assigns fields and does
+    // nothing else (no vendor call, no wait). Nothing runs before Init, or in UpdateControlRecord
+    // for a record without a ControlAxisData part.
+    template <class Fn>
+    void UpdateRecord(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (m_pAxisData != nullptr) fn(*m_pAxisData);
+    }
+    template <class Fn>
+    void UpdateControlRecord(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        if (m_pControlData != nullptr) fn(*m_pControlData);
+    }
+    // fn(const ControlAxisData&) under the state lock, for fields that the setters write (limits,
+    // tolerance); its result. Only on a record with a ControlAxisData part (RequireControl first).
+    template <class Fn>
+    auto ReadControlRecord(Fn&& fn) const {
+        std::lock_guard<std::mutex> lock(m_StateMutex);
+        return fn(static_cast<const ControlAxisData&>(*m_pControlData));
+    }
     bool IsBound() const { return m_pAxisData != nullptr; }
     AxisData* Record() const { return m_pAxisData; }
     // The kind word that GetAxisType returns: 0 from construction, and nothing changes it.
@@ -196,6 +228,9 @@ protected:
     // The profile of a ratio move: SetTargetVelR(r), SetTargetAccDecR(r^2, r^2), SetTargetJerkR(r^3)
     // (virtual calls, powers through std::pow(double, int)); the first non-zero result ends it. A
     // plain move passes 1.0. pFailedStep, when given, receives 0, 1 or 2 for the failing setter.
+    // Every value is checked before the first setter runs: r^2 and r^3 times their maxima, and
+    // their counts, must be finite, else 1 with the step that would fail (a vendor setter that
+    // refused them would do so after the velocity went out). The velocity step refuses on its own.
     int ApplyRatioProfile(double dRatio, int* pFailedStep = nullptr);
 
     // ---- Moves --------------------------------------------------------------------------------
@@ -287,6 +322,14 @@ protected:
     // GetTolerance: PositionTolerance, and SettlingTime for stepper records (left untouched else);
     // 14 for records of another kind.
     int ReadTolerance(double& dTolerance, double& dSettlingTime) const;
+    // The software limits and the tolerance, copied under the state lock: the setters write them
+    // while a move on another thread tests them. Only on a record with a ControlAxisData part.
+    struct LimitWindow {
+        double dNeg = 0.0;
+        double dPos = 0.0;
+        double dTolerance = 0.0;
+    };
+    LimitWindow LimitSnapshot() const;
 
     // ---- State, each under the state mutex for the copy or update alone -----------------------
     AxisStatus StatusSnapshot() const;
@@ -328,6 +371,12 @@ protected:
     ShutdownResult ShutdownAxis();
 
 private:
+    friend class AxisRecordAccessPart;
+    bool ReadBoundRecord(const RecordReader& fnRead) const;
+    bool EditBoundRecord(const RecordEditor& fnEdit);
+    // The pre-check of ApplyRatioProfile for its acceleration and jerk steps.
+    int CheckLaterRatioSteps(double dSquare, double dCube, int& nFailedStep) const;
+
     // Tests reach the kind word to exercise the guards that read it; the library never writes it.
     friend struct AxisTypeWordTestAccess;
     int& AxisTypeWordRef() { return m_nAxisType; }

@@ -312,7 +312,7 @@ int APSAxis::WriteStopDec(double dDec) {
     int nCounts = 0;
     if (int nRet = CheckedToPulse(dDec, false, nCounts)) return nRet;
     if (int nRet = APS_set_axis_param(Axis(), APS_PRM_STOP_DEC, nCounts)) return nRet;
-    pControl->StopDeceleration = dDec;
+    UpdateControlRecord([&](ControlAxisData& control) { control.StopDeceleration = dDec; });
     return 0;
 }
 

@@ -118,7 +118,7 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
         status.MoveMode = 0;
         status.PosSoftLimit = status.NegSoftLimit = status.SoftLimitCheck = false;
     });
-    record->PosScaleFactor = 1.0;
+    UpdateRecord([](AxisData& bound) { bound.PosScaleFactor = 1.0; });
 
     if (int nRet = SetSoftLimitCheck(false)) return nRet;
     if (int nRet = ServoOff()) return nRet;
@@ -136,8 +136,10 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
     if (record->AxisType == 0 || record->AxisType == 2) {
         ControlAxisData* pControl = nullptr;
         if (int nRet = RequireControl(pControl)) return nRet;
-        if (pControl->NegCmdLimit > pControl->PosCmdLimit)
-            std::swap(pControl->NegCmdLimit, pControl->PosCmdLimit);
+        UpdateControlRecord([](ControlAxisData& control) {
+            if (control.NegCmdLimit > control.PosCmdLimit)
+                std::swap(control.NegCmdLimit, control.PosCmdLimit);
+        });
         // Its status does not matter: the profile write below is refused if the mode did not take.
         GT_PrfTrap(Card(), Axis());
         TrapProfile profile{};
@@ -253,8 +255,10 @@ int GTSAxis::SetSoftLimit(double neg, double pos) {
     const int nRet = GT_SetSoftLimit(Card(), Axis(), status.PosSoftLimitEnable ? nPos : kNoPosLimit,
                                      status.NegSoftLimitEnable ? nNeg : kNoNegLimit);
     if (nRet != 0) return nRet;
-    pControl->NegCmdLimit = neg;
-    pControl->PosCmdLimit = pos;
+    UpdateControlRecord([&](ControlAxisData& control) {
+        control.NegCmdLimit = neg;
+        control.PosCmdLimit = pos;
+    });
     return 0;
 }
 
@@ -327,8 +331,10 @@ int GTSAxis::SetStopDec(double dec, double killDec) {
     double dAbrupt = 0.0;
     if (int nRet = ScaledPulses(dec, kAccToCard, dSmooth)) return nRet;
     if (int nRet = ScaledPulses(killDec, kAccToCard, dAbrupt)) return nRet;
-    pControl->StopDeceleration = dec;
-    pControl->StopDecelerationSD = killDec;
+    UpdateControlRecord([&](ControlAxisData& control) {
+        control.StopDeceleration = dec;
+        control.StopDecelerationSD = killDec;
+    });
     return GT_SetStopDec(Card(), Axis(), dSmooth, dAbrupt);
 }
 
@@ -345,9 +351,10 @@ int GTSAxis::SetStopDecR(double ratio, double killRatio) {
     if (int nRet = ScaledPulses(dDec, kAccToCard, dSmooth)) return nRet;
     if (int nRet = ScaledPulses(dKill, kAccToCard, dAbrupt)) return nRet;
     if (int nRet = GT_SetStopDec(Card(), Axis(), dSmooth, dAbrupt)) return nRet;
-    ControlAxisData* pControl = ControlRecord();
-    pControl->StopDeceleration = dDec;
-    pControl->StopDecelerationSD = dKill;
+    UpdateControlRecord([&](ControlAxisData& control) {
+        control.StopDeceleration = dDec;
+        control.StopDecelerationSD = dKill;
+    });
     return 0;
 }
 

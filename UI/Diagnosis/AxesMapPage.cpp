@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <QTableWidgetItem>
 
+#include <optional>
+
 #include "DB/AxisData.h"
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
 #include "UI/WindowDetach.h"
@@ -50,18 +53,19 @@ void AxesMapPage::addAxisRow(OrvAxis* axis) {
     pTable->insertRow(nRow);
     pTable->setItem(nRow, ColName, new QTableWidgetItem);
 
-    const AxisData* pRecord = axis->GetAxisData();
+    // A copy taken under the axis's lock: the parameter window edits these fields.
+    const std::optional<AxisData> record = orv::CopyAxisRecord<AxisData>(axis);
     auto addLabel = [&](int nColumn, const QString& strText) {
         auto* pLabel = new QLabel(this);
         pLabel->setText(strText);
         pTable->setCellWidget(nRow, nColumn, pLabel);
     };
     // An axis without a record (its Init never ran) still gets its row, with nothing to show.
-    const QString stCardType = pRecord ? cardTypeText(pRecord->CardType) : cardTypeText(-1);
-    addLabel(ColName, pRecord ? QString::fromStdString(pRecord->Name) : QString());
+    const QString stCardType = record ? cardTypeText(record->CardType) : cardTypeText(-1);
+    addLabel(ColName, record ? QString::fromStdString(record->Name) : QString());
     addLabel(ColCardType, stCardType);
-    addLabel(ColCardIndex, pRecord ? QString::number(pRecord->CardIndex) : QString());
-    addLabel(ColAxisIndex, pRecord ? QString::number(pRecord->AxisIndexInCard) : QString());
+    addLabel(ColCardIndex, record ? QString::number(record->CardIndex) : QString());
+    addLabel(ColAxisIndex, record ? QString::number(record->AxisIndexInCard) : QString());
 
     auto* axisTestPage = new AxisTestPage(axis, this);
     // A window of its own that stays on top, while remaining a child of the table.

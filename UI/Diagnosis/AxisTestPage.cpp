@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "DB/AxisData.h"
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/UiTrace.h"
 #include "UI/WindowDetach.h"
@@ -141,17 +143,22 @@ void AxisTestPage::initPage() {
     updateAxisStatus();
     ui->comboBoxMoveType->setCurrentIndex(0);
 
-    const AxisData* pRecord = m_pAxis->GetAxisData();
-    if (pRecord == nullptr) return;  // an axis that was never initialised has no record
-    switch (pRecord->AxisType) {
+    // Read under the axis's lock: a background task may be driving the axis meanwhile.
+    int nAxisType = -1;
+    std::optional<double> maxVel;
+    const bool bRecord = orv::ReadAxisRecord(m_pAxis, [&](const AxisData& record) {
+        nAxisType = record.AxisType;
+        if (const auto* pControl = dynamic_cast<const ControlAxisData*>(&record))
+            maxVel = pControl->MaximumVelocity;
+    });
+    if (!bRecord) return;  // an axis that was never initialised has no record
+    switch (nAxisType) {
         case 1:  // forcer
             ui->doubleSpinBoxVel->setValue(0.0);
             break;
         case 0:  // servo
         case 2:  // stepper
-            if (const auto* pControl = dynamic_cast<const ControlAxisData*>(pRecord)) {
-                ui->doubleSpinBoxVel->setValue(pControl->MaximumVelocity);
-            }
+            if (maxVel) ui->doubleSpinBoxVel->setValue(*maxVel);
             break;
         default:
             break;

@@ -3,10 +3,12 @@
 #include <QTreeWidgetItem>
 
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "DB/AxisData.h"
 #include "DB/CAxisConfigurationDB.h"
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ForcerAxisParamPage.h"
 #include "UI/Param/ParamTable.h"
@@ -65,16 +67,17 @@ void AxesParamPage::loadAxes() {
         QTreeWidgetItem* pModule = moduleRow(nModuleId, strModuleName);
         for (size_t i = 0; i < m_vecAxes.size(); ++i) {
             OrvAxis* pAxis = m_vecAxes[i];
-            const AxisData* pRecord = pAxis ? pAxis->GetAxisData() : nullptr;
-            if (pRecord == nullptr || pRecord->ModuleType != nModuleId) continue;
+            // A copy taken under the axis's lock: its pages edit the record.
+            const std::optional<AxisData> record = orv::CopyAxisRecord<AxisData>(pAxis);
+            if (!record || record->ModuleType != nModuleId) continue;
             if (m_mapAxisRows.count(pAxis) != 0) continue;
 
             auto* pRow = new QTreeWidgetItem(pModule, QStringList(orvparam::textOf(pAxis->GetName())));
-            pRow->setData(0, kIdRole, pRecord->ID);
-            pRow->setData(0, kAxisTypeRole, pRecord->AxisType);
+            pRow->setData(0, kIdRole, record->ID);
+            pRow->setData(0, kAxisTypeRole, record->AxisType);
             pRow->setData(0, kAxisIndexRole, static_cast<int>(i));
             m_mapAxisRows[pAxis] = pRow;
-            buildPage(pAxis, pRecord->AxisType);
+            buildPage(pAxis, record->AxisType);
         }
     }
 }
@@ -143,8 +146,12 @@ QWidget* AxesParamPage::pageOf(OrvAxis* pAxis, int nAxisType) const {
 bool AxesParamPage::servoIdTaken(const OrvAxis* pAxis, int nId, int nHeadType) const {
     for (OrvAxis* pOther : m_vecAxes) {
         if (pOther == nullptr || pOther == pAxis) continue;
-        const auto* pRecord = dynamic_cast<const ServoAxisData*>(pOther->GetAxisData());
-        if (pRecord != nullptr && pRecord->ID == nId && pRecord->HeadType == nHeadType) return true;
+        bool bTaken = false;
+        orv::ReadAxisRecord(pOther, [&](const AxisData& record) {
+            bTaken = dynamic_cast<const ServoAxisData*>(&record) != nullptr && record.ID == nId &&
+                     record.HeadType == nHeadType;
+        });
+        if (bTaken) return true;
     }
     for (const auto& [pOther, pPage] : m_mapServoPages) {
         if (pOther != pAxis && pPage->storedId() == nId && pPage->storedHeadType() == nHeadType) return true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DB/AxisData.h"
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ParamTable.h"
 #include "UI/WindowDetach.h"
@@ -27,25 +28,22 @@ const std::vector<FieldRow<ForcerAxisData>>& forcerRows() {
 }  // namespace
 
 ForcerAxisParamPage::ForcerAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::ForcerAxisParamPage>()),
-      m_pAxis(axis),
-      m_pRecord(axis ? dynamic_cast<ForcerAxisData*>(axis->GetAxisData()) : nullptr) {
+    : QWidget(parent), ui(std::make_unique<Ui::ForcerAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
 }
 
 ForcerAxisParamPage::~ForcerAxisParamPage() = default;
 
 void ForcerAxisParamPage::loadParams() {
-    if (m_pRecord == nullptr) return;
+    // A copy taken under the axis's lock: the axis's setters write the record meanwhile.
+    const auto record = orv::CopyAxisRecord<ForcerAxisData>(m_pAxis);
+    if (!record) return;
     for (const auto& row : forcerRows()) {
-        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*m_pRecord, row),
-                               true);
+        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*record, row), true);
     }
 }
 
 void ForcerAxisParamPage::detach() {
     orv::ui::cutWindow(this);
     m_pAxis = nullptr;
-    m_pRecord = nullptr;
 }

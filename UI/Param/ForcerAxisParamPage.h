@@ -5,7 +5,6 @@
 #include <memory>
 
 class OrvAxis;
-struct ForcerAxisData;
 
 namespace Ui {
 class ForcerAxisParamPage;
@@ -31,5 +30,4 @@ public:
 private:
     std::unique_ptr<Ui::ForcerAxisParamPage> ui;
     OrvAxis* m_pAxis;
-    ForcerAxisData* m_pRecord;
 };

@@ -8,7 +8,8 @@
 
 #include "DB/AxisData.h"
 #include "DB/CAxisConfigurationDB.h"
-#include "MotionFunction/AxisBase.h"
+#include "MotionFunction/AxisRecordAccess.h"
+#include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ParamTable.h"
 #include "UI/UiTrace.h"
 #include "UI/WindowDetach.h"
@@ -52,18 +53,15 @@ const std::vector<FieldRow<ServoAxisData>>& servoRows() {
 }  // namespace
 
 ServoAxisParamPage::ServoAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::ServoAxisParamPage>()),
-      m_pAxis(axis),
-      m_pRecord(axis ? dynamic_cast<ServoAxisData*>(axis->GetAxisData()) : nullptr) {
+    : QWidget(parent), ui(std::make_unique<Ui::ServoAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
     ui->tableWidgetAxisPara->setColumnCount(2);
     ui->tableWidgetAxisPara->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Only the identity values can be edited: an edit anywhere else would never reach the record.
     orvparam::lockCells(*ui->tableWidgetAxisPara, kIdentityRows);
-    if (m_pRecord != nullptr) {
-        m_nKeyId = m_pRecord->ID;
-        m_nKeyHeadType = m_pRecord->HeadType;
+    if (const auto record = currentRecord()) {
+        m_nKeyId = record->ID;
+        m_nKeyHeadType = record->HeadType;
     }
 
     connect(ui->tableWidgetAxisPara, &QTableWidget::itemChanged, this,
@@ -73,22 +71,28 @@ ServoAxisParamPage::ServoAxisParamPage(OrvAxis* axis, QWidget* parent)
 
 ServoAxisParamPage::~ServoAxisParamPage() = default;
 
+std::optional<ServoAxisData> ServoAxisParamPage::currentRecord() const {
+    return orv::CopyAxisRecord<ServoAxisData>(m_pAxis);
+}
+
 void ServoAxisParamPage::loadParams() {
-    if (m_pRecord == nullptr) return;
+    const auto record = currentRecord();
+    if (!record) return;
     QTableWidget& table = *ui->tableWidgetAxisPara;
     // The fill is no edit: a name that is not valid UTF-8 must not be rewritten from its text.
     const QSignalBlocker blocker(table);
     for (const auto& row : orvparam::controlRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*m_pRecord, row),
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*record, row),
                                row.nRow < kIdentityRows);
     }
     for (const auto& row : servoRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*m_pRecord, row), false);
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*record, row), false);
     }
 }
 
 bool ServoAxisParamPage::setParam(const QString& strName, const QString& strValue) {
-    if (m_pRecord == nullptr) return false;
+    const auto record = currentRecord();
+    if (!record) return false;
     if (strName == QLatin1String("Name")) {
         const std::string strNew = strValue.toStdString();
         writeIdentity([&](AxisData& record) { record.Name = strNew; });
@@ -118,8 +122,8 @@ bool ServoAxisParamPage::setParam(const QString& strName, const QString& strValu
     // The next command of a running axis would go to another physical axis.
     if (bAddress && m_pAxis->IsServoOn()) return false;
     // Two records with one (ID, HeadType) would make a save overwrite both stored rows.
-    if (pField == &AxisData::ID && nValue != m_pRecord->ID && m_fnIdTaken &&
-        m_fnIdTaken(nValue, m_pRecord->HeadType)) {
+    if (pField == &AxisData::ID && nValue != record->ID && m_fnIdTaken &&
+        m_fnIdTaken(nValue, record->HeadType)) {
         return false;
     }
     writeIdentity([&](AxisData& record) { record.*pField = nValue; });
@@ -127,12 +131,14 @@ bool ServoAxisParamPage::setParam(const QString& strName, const QString& strValu
 }
 
 bool ServoAxisParamPage::saveParams() {
-    auto* pRecord = m_pAxis ? dynamic_cast<ServoAxisData*>(m_pAxis->GetAxisData()) : nullptr;
-    if (pRecord == nullptr) return false;
+    // A copy: the database write must not run under the axis's lock.
+    const auto record = currentRecord();
+    if (!record) return false;
     // Keyed by the row the record was loaded from, so a save after an ID edit writes that row.
-    if (!CAxisConfigurationDB::GetInstance().UpdateServoAxis(pRecord, m_nKeyId, m_nKeyHeadType)) return false;
-    m_nKeyId = pRecord->ID;
-    m_nKeyHeadType = pRecord->HeadType;
+    if (!CAxisConfigurationDB::GetInstance().UpdateServoAxis(&*record, m_nKeyId, m_nKeyHeadType))
+        return false;
+    m_nKeyId = record->ID;
+    m_nKeyHeadType = record->HeadType;
     return true;
 }
 
@@ -148,8 +154,8 @@ void ServoAxisParamPage::onItemChanged(QTableWidgetItem* pItem) {
 }
 
 void ServoAxisParamPage::onSave() {
-    if (m_pRecord != nullptr) {
-        qCDebug(lcOrvixUi) << "change " << m_pRecord->ID << orvparam::textOf(m_pRecord->Name);
+    if (const auto record = currentRecord()) {
+        qCDebug(lcOrvixUi) << "change " << record->ID << orvparam::textOf(record->Name);
     }
     bool bSaved = false;
     try {
@@ -162,24 +168,20 @@ void ServoAxisParamPage::onSave() {
 }
 
 void ServoAxisParamPage::writeIdentity(const std::function<void(AxisData&)>& fnWrite) {
-    if (auto* pBase = dynamic_cast<AxisBase*>(m_pAxis)) {
-        pBase->UpdateIdentity(fnWrite);
-    } else {
-        fnWrite(*m_pRecord);
-    }
+    orv::EditAxisRecord(m_pAxis, fnWrite);
 }
 
 void ServoAxisParamPage::restoreCell(int nRow) {
     const auto& rows = orvparam::controlRows();
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.nRow == nRow; });
     QTableWidgetItem* pItem = ui->tableWidgetAxisPara->item(nRow, 1);
-    if (m_pRecord == nullptr || it == rows.end() || pItem == nullptr) return;
+    const auto record = currentRecord();
+    if (!record || it == rows.end() || pItem == nullptr) return;
     const QSignalBlocker blocker(ui->tableWidgetAxisPara);
-    pItem->setText(orvparam::fieldText<ControlAxisData>(*m_pRecord, *it));
+    pItem->setText(orvparam::fieldText<ControlAxisData>(*record, *it));
 }
 
 void ServoAxisParamPage::detach() {
     orv::ui::cutWindow(this);
     m_pAxis = nullptr;
-    m_pRecord = nullptr;
 }

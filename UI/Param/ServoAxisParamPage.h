@@ -5,11 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "DB/AxisData.h"
 
 class OrvAxis;
 class QTableWidgetItem;
-struct AxisData;
-struct ServoAxisData;
 
 namespace Ui {
 class ServoAxisParamPage;
@@ -56,14 +57,15 @@ public:
 private:
     void onItemChanged(QTableWidgetItem* pItem);
     void onSave();
-    // Identity fields are written under the axis's state lock: pool tasks read the name.
+    // The record is read and written under the axis's state lock (AxisRecordAccess.h): pool tasks
+    // read the name, and the setters write the limits, while the page shows them.
+    std::optional<ServoAxisData> currentRecord() const;
     void writeIdentity(const std::function<void(AxisData&)>& fnWrite);
     // Shows the record's value in the cell of an identity row again, without an edit check.
     void restoreCell(int nRow);
 
     std::unique_ptr<Ui::ServoAxisParamPage> ui;
     OrvAxis* m_pAxis;
-    ServoAxisData* m_pRecord;
     int m_nKeyId = 0;
     int m_nKeyHeadType = 0;
     IdTakenCheck m_fnIdTaken;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DB/AxisData.h"
+#include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ParamTable.h"
 #include "UI/WindowDetach.h"
@@ -26,10 +27,7 @@ const std::vector<FieldRow<StepAxisData>>& stepRows() {
 }  // namespace
 
 StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
-    : QWidget(parent),
-      ui(std::make_unique<Ui::StepAxisParamPage>()),
-      m_pAxis(axis),
-      m_pRecord(axis ? dynamic_cast<StepAxisData*>(axis->GetAxisData()) : nullptr) {
+    : QWidget(parent), ui(std::make_unique<Ui::StepAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
     // Nothing here is applied or saved: an edit would only change the text of a cell.
     ui->pushButtonSave->setEnabled(false);
@@ -40,18 +38,19 @@ StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
 StepAxisParamPage::~StepAxisParamPage() = default;
 
 void StepAxisParamPage::loadParams() {
-    if (m_pRecord == nullptr) return;
+    // A copy taken under the axis's lock: the axis's setters write the record meanwhile.
+    const auto record = orv::CopyAxisRecord<StepAxisData>(m_pAxis);
+    if (!record) return;
     QTableWidget& table = *ui->tableWidgetAxisPara;
     for (const auto& row : orvparam::controlRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*m_pRecord, row), false);
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*record, row), false);
     }
     for (const auto& row : stepRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*m_pRecord, row), false);
+        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*record, row), false);
     }
 }
 
 void StepAxisParamPage::detach() {
     orv::ui::cutWindow(this);
     m_pAxis = nullptr;
-    m_pRecord = nullptr;
 }

@@ -5,7 +5,6 @@
 #include <memory>
 
 class OrvAxis;
-struct StepAxisData;
 
 namespace Ui {
 class StepAxisParamPage;
@@ -31,5 +30,4 @@ public:
 private:
     std::unique_ptr<Ui::StepAxisParamPage> ui;
     OrvAxis* m_pAxis;
-    StepAxisData* m_pRecord;
 };

@@ -167,6 +167,42 @@ TEST_F(AxisTest, FailingProfileSetterEndsTheRatioMoveWithItsCode) {
     EXPECT_EQ(axis.Journal()->Count("MoveAbs"), 0u);
 }
 
+// A ratio move checks its whole profile before the first setter sends a value: a refusal at the
+// acceleration or the jerk must not leave the new velocity on the controller.
+TEST_F(AxisTest, RatioMoveRefusedLaterInItsProfileSendsNothing) {
+    struct Case {
+        const char* szEdge;
+        double dRatio;
+        double dMaxAcc;
+        double dMaxJerk;
+        double dScale;
+    };
+    const Case cases[] = {
+        {"ratio cubed is infinite", 1e103, 4000.0, 80000.0, 100.0},
+        {"acceleration product is infinite", 1e5, 1e305, 80000.0, 100.0},
+        {"jerk in counts is infinite", 1.0, 4000.0, 1e300, 1e10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szEdge);
+        ServoAxisData edge = MakeServoRecord();
+        edge.MaximumAcceleration = c.dMaxAcc;
+        edge.MaximumJerk = c.dMaxJerk;
+        edge.PosScaleFactor = c.dScale;
+        orv::fake::FakeAxis edgeAxis;
+        ASSERT_EQ(edgeAxis.Init(&edge, nullptr), 0);
+        ASSERT_EQ(edgeAxis.GoHome(1000.0), 0);
+        edgeAxis.Journal()->Clear();
+        EXPECT_EQ(edgeAxis.MoveAbsR(0.0, c.dRatio, 0.0), ErrGeneric);
+        EXPECT_EQ(edgeAxis.MoveRelR(0.0, c.dRatio, 0.0), ErrGeneric);
+        for (const char* szCall : {"SetVelocity", "SetAcceleration", "SetDeceleration", "SetJerk", "Move"}) {
+            EXPECT_EQ(edgeAxis.Journal()->Count(szCall), 0u) << szCall;
+        }
+        double dVel = 0.0;
+        ASSERT_EQ(edgeAxis.GetTargetVel(dVel), 0);
+        EXPECT_DOUBLE_EQ(dVel, edge.MaximumVelocity);  // as Init set it
+    }
+}
+
 TEST_F(AxisTest, StopDecRatiosScaleTheirOwnRecordValues) {
     ASSERT_EQ(axis.SetStopDecR(0.5, 0.25), 0);
     // 0.5 x MaximumAcceleration, 0.25 x StopDecelerationSD, in counts.
