@@ -510,14 +510,23 @@ AxisBase::ShutdownResult AxisBase::ShutdownAxis() {
 
 // ---- Operations the contract fixes for every back-end -------------------------------------------
 
+int AxisBase::RecordCardIndex() const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return IsBound() ? Record()->CardIndex : -1;
+}
+
+std::string AxisBase::RecordName() const {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    return IsBound() ? Record()->Name : std::string();
+}
+
 int AxisBase::GetAxisIndex() {
     std::lock_guard<std::mutex> lock(m_StateMutex);
     return IsBound() ? Record()->AxisIndexInCard : -1;
 }
 
 std::string AxisBase::GetName() {
-    std::lock_guard<std::mutex> lock(m_StateMutex);
-    return IsBound() ? Record()->Name : std::string();
+    return RecordName();
 }
 
 int AxisBase::GetAxisID() {

@@ -167,6 +167,10 @@ protected:
     }
     bool IsBound() const { return m_pAxisData != nullptr; }
     AxisData* Record() const { return m_pAxisData; }
+    // The identity fields that a back-end reads live (the servo page edits them in place on the
+    // GUI thread), copied under the state lock; -1 and "" before Init.
+    int RecordCardIndex() const;
+    std::string RecordName() const;
     // The kind word that GetAxisType returns: 0 from construction, and nothing changes it.
     int AxisTypeWord() const { return m_nAxisType; }
     // The record's ControlAxisData part (servo and stepper records), null when it has none.

@@ -42,7 +42,7 @@ int ACSAxis::LibraryResult(int32_t nResult) {
 
 int ACSAxis::Logged(int nRet, const char* szText, int nLine) const {
     if (nRet != 0) {
-        const std::string strName = IsBound() ? Record()->Name : std::string();
+        const std::string strName = RecordName();
         orv::WriteLogLine(1, __FILE__, nLine, nRet, szText, strName.c_str());
     }
     return nRet;

@@ -103,7 +103,7 @@ private:
     using CardRead = int32_t (*)(int32_t, double*);
 
     int32_t Axis() const { return m_nAxisNo; }
-    int32_t Board() const { return Record()->CardIndex; }
+    int32_t Board() const { return RecordCardIndex(); }
 
     // One read with the retry rule; dRaw is written only on success.
     int ReadRaw(CardRead fnRead, double& dRaw);

@@ -61,7 +61,7 @@ GTSAxis::~GTSAxis() {
 
 int GTSAxis::GuardCard() const {
     if (int nRet = GuardBound()) return nRet;
-    return CGTSCard::IsCardNumber(Record()->CardIndex) ? 0 : ErrGeneric;
+    return CGTSCard::IsCardNumber(RecordCardIndex()) ? 0 : ErrGeneric;
 }
 
 int GTSAxis::GuardProfile(std::initializer_list<double> values) {
@@ -81,7 +81,7 @@ int GTSAxis::GuardRatioMove() {
 }
 
 int16_t GTSAxis::Card() const {
-    return static_cast<int16_t>(Record()->CardIndex);
+    return static_cast<int16_t>(RecordCardIndex());
 }
 
 int GTSAxis::ScaledPulses(double dValue, double dScale, double& dOut) const {
@@ -705,8 +705,9 @@ int GTSAxis::HomeProc1() {
 int GTSAxis::SetHomeRequest(int16_t nLevel) {
     // The request bit shares the output word with the card's output points: their writes hold
     // the same port lock.
-    std::lock_guard<std::mutex> port(orv::IOPortLock(orv::GtsOutputWordKey(Record()->CardIndex)));
-    return GT_SetDoBit(Card(), GTS_DO_GENERAL, kHomeRequestOutput, nLevel);
+    const int16_t nCard = Card();
+    std::lock_guard<std::mutex> port(orv::IOPortLock(orv::GtsOutputWordKey(nCard)));
+    return GT_SetDoBit(nCard, GTS_DO_GENERAL, kHomeRequestOutput, nLevel);
 }
 
 bool GTSAxis::HomeDoneSeen() {

@@ -130,18 +130,24 @@ TEST_P(AxisRecordLock, WindowReadsAndEditsBesideTheSetters) {
             EXPECT_EQ(axis.SetStopDec(dDec, 2.0 * dDec), 0);
             EXPECT_EQ(axis.SetStopDecR(0.5, 1.0), 0);
             axis.GetName();  // the identity fields that the servo page edits
+            double dPos = 0.0;
+            axis.GetEncPos(dPos);       // GTS: the card number, read live from the record
+            axis.SetPDO(0x6040, 0, 0);  // APS: the board of a field-bus write, likewise
         }
         bDone = true;
     });
 
+    const int nCard = orv::CopyAxisRecord<AxisData>(&axis)->CardIndex;
     int nReads = 0;
     while (!bDone.load() || nReads < 10) {
         const std::optional<ServoAxisData> record = orv::CopyAxisRecord<ServoAxisData>(&axis);
         ASSERT_TRUE(record.has_value());
         // The setter writes both limits in one update: a copy never holds half of it.
         EXPECT_EQ(record->NegCmdLimit, -record->PosCmdLimit);
-        EXPECT_TRUE(
-            orv::EditAxisRecord(&axis, [&](AxisData& edit) { edit.Name = (nReads % 2) ? "A" : "B"; }));
+        EXPECT_TRUE(orv::EditAxisRecord(&axis, [&](AxisData& edit) {
+            edit.Name = (nReads % 2) ? "A" : "B";
+            edit.CardIndex = nCard;  // an identity edit that keeps the card, as a page's Return does
+        }));
         ++nReads;
     }
     writer.join();
