@@ -54,7 +54,9 @@ public:
     bool cancelAll();
     // Cancels every task and empties the entries.
     void cancelAndClear();
-    // Returns once every task started so far has ended, its entry gone or not.
+    // Returns once every task started so far has ended, its entry gone or not. Qt's wait runs a
+    // task that no pool thread has taken up yet on the waiting thread: cancel first, and such a
+    // task ends there at once without running.
     void waitForAll();
 
     // The names that have an entry, sorted.
