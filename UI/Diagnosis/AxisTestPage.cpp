@@ -2,12 +2,12 @@
 
 #include <QLCDNumber>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "DB/AxisData.h"
 #include "MotionFunction/AxisRecordAccess.h"
@@ -25,6 +25,9 @@ static void initMotionResources() {
 
 namespace {
 
+using orv::ui::withCode;
+using orv::ui::withValue;
+
 constexpr int kRefreshMs = 50;
 constexpr double kHomeTimeoutMs = 100000.0;
 constexpr double kRelMoveTimeoutMs = 30000.0;
@@ -40,15 +43,6 @@ const QString kLampOff = QStringLiteral("background-color: red");
 
 QString formatValue(double dValue) {
     return QString::number(dValue, 'g', 6);
-}
-
-// A trace line with a value is one string item, so the debug stream prints it in quotes.
-QString withValue(const char* pszText, double dValue) {
-    return QLatin1String(pszText) + formatValue(dValue);
-}
-
-QString withCode(const char* pszText, int nCode) {
-    return QLatin1String(pszText) + QString::number(nCode);
 }
 
 // velocity / maximum, or NaN when the maximum cannot scale a move (0, negative, not finite).
@@ -80,27 +74,17 @@ AxisTestPage::AxisTestPage(OrvAxis* axis, QWidget* parent)
 }
 
 AxisTestPage::~AxisTestPage() {
+    // Before any member goes: the tasks use the axis, the positions and the ratio.
     cancelTasks();
     waitForTasks();
 }
 
 bool AxisTestPage::cancelTasks() {
-    std::lock_guard<std::mutex> lock(m_taskMutex);
-    // A task that has not begun ends on its cancel flag without touching the axis.
-    const bool bRunning = std::any_of(m_vecTasks.begin(), m_vecTasks.end(),
-                                      [](const TaskPtr& pTask) { return pTask->bStarted && !pTask->bDone; });
-    cancelAllLocked();
-    return bRunning;
+    return m_tasks.cancelAll();
 }
 
 void AxisTestPage::waitForTasks() {
-    // Wait outside the task mutex: a finishing task takes it for its last step.
-    std::vector<TaskPtr> vecTasks;
-    {
-        std::lock_guard<std::mutex> lock(m_taskMutex);
-        vecTasks = m_vecTasks;
-    }
-    for (const TaskPtr& pTask : vecTasks) pTask->future.waitForFinished();
+    m_tasks.waitForAll();
 }
 
 void AxisTestPage::detach() {
@@ -115,7 +99,7 @@ void AxisTestPage::connectHandlers() {
             [this](double dVel) { onVelocityChanged(dVel); });
     connect(ui->pushButtonClrErr, &QPushButton::clicked, this, [this] { onClearFault(); });
     connect(ui->pushButtonHome, &QPushButton::clicked, this,
-            [this] { startTask(kHomeKey, [this](const TaskPtr& pTask) { runHome(pTask); }); });
+            [this] { startTask(kHomeKey, [this](const Token&) { runHome(); }); });
     connect(ui->pushButtonStop, &QPushButton::clicked, this, [this] { onStop(); });
     connect(ui->pushButtonSvrOn, &QPushButton::clicked, this, [this] { onServoOn(); });
     connect(ui->pushButtonDisable, &QPushButton::clicked, this, [this] { onDisable(); });
@@ -126,14 +110,14 @@ void AxisTestPage::connectHandlers() {
     connect(ui->pushButtonRelMove, &QPushButton::pressed, this, [this] {
         // Taken here, on the GUI thread: tasks read no widget.
         const double dDist = ui->RelMoveDis->value();
-        startTask(kRelMoveKey, [this, dDist](const TaskPtr& pTask) { runRelMove(pTask, dDist); });
+        startTask(kRelMoveKey, [this, dDist](const Token&) { runRelMove(dDist); });
     });
     connect(ui->doubleSpinBoxPos1, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             [this](double dPos) { m_dPos1 = dPos; });
     connect(ui->doubleSpinBoxPos2, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             [this](double dPos) { m_dPos2 = dPos; });
     connect(ui->pushButtonBackForth, &QPushButton::pressed, this,
-            [this] { startTask(kBackForthKey, [this](const TaskPtr& pTask) { runBackForth(pTask); }); });
+            [this] { startTask(kBackForthKey, [this](const Token& token) { runBackForth(token); }); });
 }
 
 // ---- Display ------------------------------------------------------------------------------------
@@ -225,11 +209,7 @@ void AxisTestPage::onClearFault() {
 }
 
 void AxisTestPage::onStop() {
-    {
-        std::lock_guard<std::mutex> lock(m_taskMutex);
-        cancelAllLocked();
-        m_mapTask.clear();
-    }
+    m_tasks.cancelAndClear();
     const int nRet = m_pAxis->Stop(1);
     if (nRet == 0) {
         qCDebug(lcOrvixUi) << "Stop the Axis Immediately";
@@ -248,10 +228,7 @@ void AxisTestPage::onServoOn() {
 }
 
 void AxisTestPage::onDisable() {
-    {
-        std::lock_guard<std::mutex> lock(m_taskMutex);
-        cancelAllLocked();
-    }
+    m_tasks.cancelAll();
     const int nRet = m_pAxis->ServoOff();
     if (nRet == 0) {
         qCDebug(lcOrvixUi) << "Successfully Disable";
@@ -282,62 +259,21 @@ void AxisTestPage::onJogReleased() {
 
 // ---- Tasks --------------------------------------------------------------------------------------
 
-void AxisTestPage::startTask(const QString& strKey, std::function<void(const TaskPtr&)> fn) {
-    std::lock_guard<std::mutex> lock(m_taskMutex);
+void AxisTestPage::startTask(const QString& strName, AxisTaskRunner::TaskFn fn) {
     // Two tasks must never drive one axis; a task whose entry Stop removed may still be running.
-    if (anotherTaskRunningLocked()) {
-        qCDebug(lcOrvixUi) << "Another Task Is Running";
-        return;
-    }
-    m_vecTasks.erase(std::remove_if(m_vecTasks.begin(), m_vecTasks.end(),
-                                    [](const TaskPtr& pTask) { return pTask->future.isFinished(); }),
-                     m_vecTasks.end());
-    auto pTask = std::make_shared<Task>();
-    // The task takes the mutex first, so it sees its future only once it is stored.
-    pTask->future = QtConcurrent::run([pTask, fn = std::move(fn)] { fn(pTask); });
-    m_vecTasks.push_back(pTask);
-    m_mapTask.insert(strKey, pTask->future);
+    if (!m_tasks.start(strName, std::move(fn))) qCDebug(lcOrvixUi) << "Another Task Is Running";
 }
 
-bool AxisTestPage::beginTask(const TaskPtr& pTask) {
-    std::lock_guard<std::mutex> lock(m_taskMutex);
-    if (pTask->future.isCanceled()) return false;
-    pTask->bStarted = true;
-    return true;
-}
-
-void AxisTestPage::finishTask(const TaskPtr& pTask) {
-    std::lock_guard<std::mutex> lock(m_taskMutex);
-    pTask->future.cancel();  // its entry, if Stop left one, reads cancelled from now on
-    pTask->bDone = true;
-}
-
-void AxisTestPage::cancelAllLocked() {
-    for (QFuture<void>& future : m_mapTask) future.cancel();
-    for (const TaskPtr& pTask : m_vecTasks) pTask->future.cancel();
-}
-
-bool AxisTestPage::anotherTaskRunningLocked() const {
-    return std::any_of(m_vecTasks.begin(), m_vecTasks.end(), [](const TaskPtr& pTask) {
-        if (pTask->bDone || pTask->future.isFinished()) return false;
-        // Cancelled before it began: it will end without touching the axis.
-        return pTask->bStarted || !pTask->future.isCanceled();
-    });
-}
-
-void AxisTestPage::runHome(const TaskPtr& pTask) {
-    if (!beginTask(pTask)) return;
+void AxisTestPage::runHome() {
     const int nRet = m_pAxis->GoHome(kHomeTimeoutMs);
     if (nRet == 0) {
         qCDebug(lcOrvixUi) << "the Axis is Homing";
     } else {
         qCDebug(lcOrvixUi) << withCode("Axis Failed to Go Home, ErrorCode: ", nRet);
     }
-    finishTask(pTask);
 }
 
-void AxisTestPage::runRelMove(const TaskPtr& pTask, double dDist) {
-    if (!beginTask(pTask)) return;
+void AxisTestPage::runRelMove(double dDist) {
     m_pAxis->SetMoveMode(0);  // a refusal shows in the move's own result
     const int nRet = m_pAxis->MoveRel(dDist, kRelMoveTimeoutMs);
     if (nRet == 0) {
@@ -345,29 +281,27 @@ void AxisTestPage::runRelMove(const TaskPtr& pTask, double dDist) {
     } else {
         qCDebug(lcOrvixUi) << withCode("Fail to start Relative Movement, ErrorCode: ", nRet);
     }
-    finishTask(pTask);
 }
 
-void AxisTestPage::runBackForth(const TaskPtr& pTask) {
-    if (!beginTask(pTask)) return;
-    while (runLeg(pTask, m_dPos1) && runLeg(pTask, m_dPos2)) {
+void AxisTestPage::runBackForth(const Token& token) {
+    while (runLeg(token, m_dPos1) && runLeg(token, m_dPos2)) {
     }
-    finishTask(pTask);
 }
 
-bool AxisTestPage::runLeg(const TaskPtr& pTask, const std::atomic<double>& dPos) {
+bool AxisTestPage::runLeg(const Token& token, const std::atomic<double>& dPos) {
     int nRet = 0;
-    {
-        // Held across the start: Stop either cancels before this leg starts, or the leg has
-        // started and Stop's immediate stop halts it.
-        std::lock_guard<std::mutex> lock(m_taskMutex);
-        if (pTask->future.isCanceled()) return false;
+    bool bRatioValid = true;
+    // Started under the runner's lock: Stop either cancels before this leg starts, or the leg
+    // has started and Stop's immediate stop halts it.
+    const bool bStarted = token.runUnlessCanceled([&] {
         const double dRatio = m_dRatio;
-        if (!std::isfinite(dRatio)) {
-            qCDebug(lcOrvixUi) << "Invalid Ratio, No Move";
-            return false;
-        }
-        nRet = m_pAxis->MoveAbsR(dPos, dRatio, 0.0);
+        bRatioValid = std::isfinite(dRatio);
+        if (bRatioValid) nRet = m_pAxis->MoveAbsR(dPos, dRatio, 0.0);
+    });
+    if (!bStarted) return false;
+    if (!bRatioValid) {
+        qCDebug(lcOrvixUi) << "Invalid Ratio, No Move";
+        return false;
     }
     if (nRet != 0) {
         qCDebug(lcOrvixUi) << withCode("Fail to Start ABS Move, ErrorCode: ", nRet);
@@ -375,10 +309,7 @@ bool AxisTestPage::runLeg(const TaskPtr& pTask, const std::atomic<double>& dPos)
     }
     for (;;) {
         orv::clock().sleepMs(1);
-        {
-            std::lock_guard<std::mutex> lock(m_taskMutex);
-            if (pTask->future.isCanceled()) return false;
-        }
+        if (token.canceled()) return false;
         // Arrival alone is not enough: an axis may report it inside the tolerance while it still
         // brakes, and a next leg started then is refused as a move on a moving axis.
         if (m_pAxis->IsArrival() && !m_pAxis->IsMoving()) break;

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QFuture>
-#include <QMap>
 #include <QString>
 #include <QWidget>
 
 #include <atomic>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
+
+#include "UI/Diagnosis/AxisTaskRunner.h"
 
 class OrvAxis;
 class QLabel;
@@ -22,8 +19,9 @@ class AxisTestPageClass;
 
 // Test window of one axis: live position, torque and status lamps, refreshed every 50 ms while
 // shown, and the buttons that enable, clear, jog, stop, home and run relative and back-and-forth
-// moves. Homing and the two moves run as tasks on Qt's global thread pool so that the GUI thread
-// never blocks on them; every outcome is a trace line on the "orvix.ui" debug category.
+// moves. Homing and the two moves run as tasks of an AxisTaskRunner, on Qt's global thread pool,
+// so that the GUI thread never blocks on them; every outcome is a trace line on the "orvix.ui"
+// debug category.
 //
 // At most one task drives the axis at a time. Stop and Disable cancel the running task; the
 // destructor cancels every task and waits for each, so no task outlives the window.
@@ -53,16 +51,9 @@ public:
     void detach();
 
 private:
-    friend class AxisTestPageProbe;  // tests read the task map and the values tasks use
+    friend class AxisTestPageProbe;  // tests read the task entries and the values tasks use
 
-    // One started task. Its future's cancel state is the task's own cancel flag; started and
-    // done are written under m_taskMutex.
-    struct Task {
-        QFuture<void> future;
-        bool bStarted = false;
-        bool bDone = false;
-    };
-    using TaskPtr = std::shared_ptr<Task>;
+    using Token = AxisTaskRunner::Token;
 
     void connectHandlers();
     void onVelocityChanged(double dVel);
@@ -73,21 +64,13 @@ private:
     void onJogPressed(bool bForward);
     void onJogReleased();
 
-    // Starts fn on the global pool under strKey, unless another task of the window still runs.
-    // fn receives the task's own record; it calls beginTask first and finishTask last.
-    void startTask(const QString& strKey, std::function<void(const TaskPtr&)> fn);
-    // Under the task mutex: false when the task was cancelled before it began (it must end).
-    bool beginTask(const TaskPtr& pTask);
-    // Under the task mutex: marks the task done and its entry cancelled.
-    void finishTask(const TaskPtr& pTask);
-    void cancelAllLocked();
-    bool anotherTaskRunningLocked() const;
-
-    void runHome(const TaskPtr& pTask);
-    void runRelMove(const TaskPtr& pTask, double dDist);
-    void runBackForth(const TaskPtr& pTask);
+    // Starts fn under strName, unless another task of the window still runs.
+    void startTask(const QString& strName, AxisTaskRunner::TaskFn fn);
+    void runHome();
+    void runRelMove(double dDist);
+    void runBackForth(const Token& token);
     // One leg of the back-and-forth move; false when the task must end.
-    bool runLeg(const TaskPtr& pTask, const std::atomic<double>& dPos);
+    bool runLeg(const Token& token, const std::atomic<double>& dPos);
 
     void paintLamp(QLabel* pLamp, bool bOn);
     void showValue(QLCDNumber* pDisplay, QString& strShown, int nRet, double dValue);
@@ -98,12 +81,9 @@ private:
     double m_dVel = 0.0;
     // NaN while the axis reports no usable maximum velocity: back-and-forth then makes no move.
     std::atomic<double> m_dRatio{0.0};
-    QMap<QString, QFuture<void>> m_mapTask;
+    AxisTaskRunner m_tasks;  // "Home", "RelMove" and "BackForth"
     std::atomic<double> m_dPos1{0.0};
     std::atomic<double> m_dPos2{0.0};
-
-    std::mutex m_taskMutex;           // guards m_mapTask and m_vecTasks
-    std::vector<TaskPtr> m_vecTasks;  // every started task until it has finished
-    QString m_strPosShown;            // the texts last handed to the two displays
+    QString m_strPosShown;  // the texts last handed to the two displays
     QString m_strTorqueShown;
 };

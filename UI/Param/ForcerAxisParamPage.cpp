@@ -18,9 +18,9 @@ using orvparam::FieldRow;
 const std::vector<FieldRow<ForcerAxisData>>& forcerRows() {
     using R = ForcerAxisData;
     static const std::vector<FieldRow<R>> rows = {
-        {0, &R::OpenPositionMargin},
-        {1, &R::ClosePositionMargin},
-        {2, &R::WireClampForceCoefficient},
+        {"OpenPositionMargin", &R::OpenPositionMargin},
+        {"ClosePositionMargin", &R::ClosePositionMargin},
+        {"WireClampForceCoefficient", &R::WireClampForceCoefficient},
     };
     return rows;
 }
@@ -38,9 +38,10 @@ void ForcerAxisParamPage::loadParams() {
     // A copy taken under the axis's lock: the axis's setters write the record meanwhile.
     const auto record = orv::CopyAxisRecord<ForcerAxisData>(m_pAxis);
     if (!record) return;
-    for (const auto& row : forcerRows()) {
-        orvparam::setValueItem(*ui->tableWidgetAxisPara, row.nRow, orvparam::fieldText(*record, row), true);
-    }
+    QTableWidget& table = *ui->tableWidgetAxisPara;
+    // Editable like every cell of this form; an edit stays in the table alone.
+    orvparam::fillRows(table, orvparam::LabelIndex(table), *record, forcerRows(),
+                       orvparam::CellEdit::Editable);
 }
 
 void ForcerAxisParamPage::detach() {

@@ -17,35 +17,33 @@
 
 namespace {
 
+using orvparam::CellEdit;
 using orvparam::FieldRow;
 
-// Rows 0 to 4: Name, ID, CardType, CardIndex, AxisIndexInCard.
-constexpr int kIdentityRows = 5;
-
-// The servo rows below the shared ones; each shows the field its label names.
+// The servo rows beside the shared ones.
 const std::vector<FieldRow<ServoAxisData>>& servoRows() {
     using R = ServoAxisData;
     static const std::vector<FieldRow<R>> rows = {
-        {78, &R::SafetyModeGain},
-        {79, &R::ErrorThreshold},
-        {80, &R::ErrThreshCount},
-        {81, &R::Ka},
-        {82, &R::Kv},
-        {83, &R::Kp},
-        {84, &R::Ki},
-        {85, &R::Kd},
-        {86, &R::IntegratorLimit},
-        {87, &R::ForceOffset},
-        {88, &R::ForceScaleFactor},
-        {92, &R::PidOutputErrorThreshold},
-        {93, &R::Kip},
-        {94, &R::Kii},
-        {95, &R::ECPR},
-        {106, &R::JerkFeedForward},
-        {107, &R::IntegratorSwitchVelocity},
-        {108, &R::BaseMass},
-        {109, &R::ForceConstant},
-        {110, &R::OutputLimitGain},
+        {"SafetyModeGain", &R::SafetyModeGain},
+        {"ErrorThreshold", &R::ErrorThreshold},
+        {"ErrThreshCount", &R::ErrThreshCount},
+        {"Ka", &R::Ka},
+        {"Kv", &R::Kv},
+        {"Kp", &R::Kp},
+        {"Ki", &R::Ki},
+        {"Kd", &R::Kd},
+        {"IntegratorLimit", &R::IntegratorLimit},
+        {"ForceOffset", &R::ForceOffset},
+        {"ForceScaleFactor", &R::ForceScaleFactor},
+        {"PidOutputErrorThreshold", &R::PidOutputErrorThreshold},
+        {"Kip", &R::Kip},
+        {"Kii", &R::Kii},
+        {"ECPR", &R::ECPR},
+        {"JerkFeedForward", &R::JerkFeedForward},
+        {"IntegratorSwitchVelocity", &R::IntegratorSwitchVelocity},
+        {"BaseMass", &R::BaseMass},
+        {"ForceConstant", &R::ForceConstant},
+        {"OutputLimitGain", &R::OutputLimitGain},
     };
     return rows;
 }
@@ -58,7 +56,8 @@ ServoAxisParamPage::ServoAxisParamPage(OrvAxis* axis, QWidget* parent)
     ui->tableWidgetAxisPara->setColumnCount(2);
     ui->tableWidgetAxisPara->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // Only the identity values can be edited: an edit anywhere else would never reach the record.
-    orvparam::lockCells(*ui->tableWidgetAxisPara, kIdentityRows);
+    const orvparam::LabelIndex labels(*ui->tableWidgetAxisPara);
+    orvparam::lockCells(*ui->tableWidgetAxisPara, labels.rowsOf(orvparam::identityRows()));
     if (const auto record = currentRecord()) {
         m_nKeyId = record->ID;
         m_nKeyHeadType = record->HeadType;
@@ -81,13 +80,10 @@ void ServoAxisParamPage::loadParams() {
     QTableWidget& table = *ui->tableWidgetAxisPara;
     // The fill is no edit: a name that is not valid UTF-8 must not be rewritten from its text.
     const QSignalBlocker blocker(table);
-    for (const auto& row : orvparam::controlRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*record, row),
-                               row.nRow < kIdentityRows);
-    }
-    for (const auto& row : servoRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*record, row), false);
-    }
+    const orvparam::LabelIndex labels(table);
+    orvparam::fillRows(table, labels, *record, orvparam::identityRows(), CellEdit::Editable);
+    orvparam::fillRows(table, labels, *record, orvparam::controlRows(), CellEdit::ReadOnly);
+    orvparam::fillRows(table, labels, *record, servoRows(), CellEdit::ReadOnly);
 }
 
 bool ServoAxisParamPage::setParam(const QString& strName, const QString& strValue) {
@@ -172,13 +168,16 @@ void ServoAxisParamPage::writeIdentity(const std::function<void(AxisData&)>& fnW
 }
 
 void ServoAxisParamPage::restoreCell(int nRow) {
-    const auto& rows = orvparam::controlRows();
-    const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.nRow == nRow; });
+    const QTableWidgetItem* pLabel = ui->tableWidgetAxisPara->item(nRow, 0);
     QTableWidgetItem* pItem = ui->tableWidgetAxisPara->item(nRow, 1);
     const auto record = currentRecord();
-    if (!record || it == rows.end() || pItem == nullptr) return;
+    if (!record || pLabel == nullptr || pItem == nullptr) return;
+    const auto& rows = orvparam::identityRows();
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [&](const auto& row) { return orvparam::labelNames(pLabel->text(), row); });
+    if (it == rows.end()) return;
     const QSignalBlocker blocker(ui->tableWidgetAxisPara);
-    pItem->setText(orvparam::fieldText<ControlAxisData>(*record, *it));
+    pItem->setText(orvparam::fieldText<AxisData>(*record, *it));
 }
 
 void ServoAxisParamPage::detach() {

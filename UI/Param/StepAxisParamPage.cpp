@@ -11,15 +11,16 @@
 
 namespace {
 
+using orvparam::CellEdit;
 using orvparam::FieldRow;
 
-// The stepper rows below the shared ones.
+// The stepper rows beside the shared ones.
 const std::vector<FieldRow<StepAxisData>>& stepRows() {
     using R = StepAxisData;
     static const std::vector<FieldRow<R>> rows = {
-        {78, &R::HoldCurrent},
-        {79, &R::RunCurrent},
-        {80, &R::SettlingTime},
+        {"HoldCurrent", &R::HoldCurrent},
+        {"RunCurrent", &R::RunCurrent},
+        {"SettlingTime", &R::SettlingTime},
     };
     return rows;
 }
@@ -32,7 +33,7 @@ StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
     // Nothing here is applied or saved: an edit would only change the text of a cell.
     ui->pushButtonSave->setEnabled(false);
     ui->tableWidgetAxisPara->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    orvparam::lockCells(*ui->tableWidgetAxisPara, 0);
+    orvparam::lockCells(*ui->tableWidgetAxisPara, {});
 }
 
 StepAxisParamPage::~StepAxisParamPage() = default;
@@ -42,12 +43,10 @@ void StepAxisParamPage::loadParams() {
     const auto record = orv::CopyAxisRecord<StepAxisData>(m_pAxis);
     if (!record) return;
     QTableWidget& table = *ui->tableWidgetAxisPara;
-    for (const auto& row : orvparam::controlRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText<ControlAxisData>(*record, row), false);
-    }
-    for (const auto& row : stepRows()) {
-        orvparam::setValueItem(table, row.nRow, orvparam::fieldText(*record, row), false);
-    }
+    const orvparam::LabelIndex labels(table);
+    orvparam::fillRows(table, labels, *record, orvparam::identityRows(), CellEdit::ReadOnly);
+    orvparam::fillRows(table, labels, *record, orvparam::controlRows(), CellEdit::ReadOnly);
+    orvparam::fillRows(table, labels, *record, stepRows(), CellEdit::ReadOnly);
 }
 
 void StepAxisParamPage::detach() {

@@ -2,24 +2,16 @@
 
 #include <QStringList>
 
-#include <mutex>
-
 #include "UI/Diagnosis/AxisTestPage.h"
 
-// What the window tests read of the window's inner state: the task map and the values the tasks
-// use. The texts handed to the displays stand in for what a QLCDNumber cannot give back.
+// What the window tests read of the window's inner state: the task entries and the values the
+// tasks use. The texts handed to the displays stand in for what a QLCDNumber cannot give back.
 class AxisTestPageProbe {
 public:
     explicit AxisTestPageProbe(AxisTestPage& page) : m_page(page) {}
 
-    QStringList taskKeys() const {
-        std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
-        return m_page.m_mapTask.keys();
-    }
-    bool entryCanceled(const QString& strKey) const {
-        std::lock_guard<std::mutex> lock(m_page.m_taskMutex);
-        return m_page.m_mapTask.value(strKey).isCanceled();
-    }
+    QStringList taskKeys() const { return m_page.m_tasks.names(); }
+    bool entryCanceled(const QString& strKey) const { return m_page.m_tasks.isCanceled(strKey); }
     // Waits until every task the window started has finished.
     void waitForTasks() const { m_page.waitForTasks(); }
     QString positionText() const { return m_page.m_strPosShown; }
