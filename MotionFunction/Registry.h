@@ -21,9 +21,9 @@ public:
 
     // Takes the object, without a name (cards); a null object is not kept. Returns the object.
     T* add(std::unique_ptr<T> pObject) {
-        T* pAdded = pObject.get();
-        if (pAdded != nullptr) m_vObjects.push_back(std::move(pObject));
-        return pAdded;
+        if (pObject == nullptr) return nullptr;
+        m_vObjects.push_back(std::move(pObject));
+        return m_vObjects.back().get();
     }
 
     // Takes the object and indexes it under strName unless an earlier object holds that name.

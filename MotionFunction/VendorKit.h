@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "DB/ConfigData.h"
 #include "MotionFunction/ICard.h"
@@ -60,41 +61,43 @@ private:
     const char* m_szName;
 };
 
-// The object creation of a kit, from the vendor's classes named in Classes: Axis, Coord,
-// DigitInput, DigitInputS, DigitOutput, DigitOutputS, AnalogInput, AnalogOutput, and
-// kPointsTakeConnection, true when the IO classes are constructed with their card's connection.
-// A vendor's kit derives from it and adds its cards.
-template <class Classes>
+// The object creation of a kit, from the vendor's classes of each kind. A class in the wrong place
+// does not compile: each place converts only to its own interface. A vendor's kit derives from it
+// and adds its cards.
+template <class Axis, class Coord, class DigitInput, class DigitInputS, class DigitOutput, class DigitOutputS,
+          class AnalogInput, class AnalogOutput>
 class VendorKitOf : public VendorKit {
 public:
-    std::unique_ptr<OrvAxis> NewAxis() const override { return std::make_unique<typename Classes::Axis>(); }
+    std::unique_ptr<OrvAxis> NewAxis() const override { return std::make_unique<Axis>(); }
     std::unique_ptr<CDigitInput> NewDigitInput(void* connection) const override {
-        return NewPoint<typename Classes::DigitInput>(connection);
+        return NewPoint<DigitInput>(connection);
     }
     std::unique_ptr<CDigitInputS> NewDigitInputS(void* connection) const override {
-        return NewPoint<typename Classes::DigitInputS>(connection);
+        return NewPoint<DigitInputS>(connection);
     }
     std::unique_ptr<CDigitOutput> NewDigitOutput(void* connection) const override {
-        return NewPoint<typename Classes::DigitOutput>(connection);
+        return NewPoint<DigitOutput>(connection);
     }
     std::unique_ptr<CDigitOutputS> NewDigitOutputS(void* connection) const override {
-        return NewPoint<typename Classes::DigitOutputS>(connection);
+        return NewPoint<DigitOutputS>(connection);
     }
     std::unique_ptr<CAnalogInput> NewAnalogInput(void* connection) const override {
-        return NewPoint<typename Classes::AnalogInput>(connection);
+        return NewPoint<AnalogInput>(connection);
     }
     std::unique_ptr<CAnalogOutput> NewAnalogOutput(void* connection) const override {
-        return NewPoint<typename Classes::AnalogOutput>(connection);
+        return NewPoint<AnalogOutput>(connection);
     }
-    std::unique_ptr<ICoord> NewCoord() const override { return std::make_unique<typename Classes::Coord>(); }
+    std::unique_ptr<ICoord> NewCoord() const override { return std::make_unique<Coord>(); }
 
 protected:
     using VendorKit::VendorKit;
 
 private:
+    // The points of a vendor that talks through its card's connection are constructed with it;
+    // the others address their card by the record's CardIndex.
     template <class Point>
     static std::unique_ptr<Point> NewPoint(void* connection) {
-        if constexpr (Classes::kPointsTakeConnection) {
+        if constexpr (std::is_constructible_v<Point, void*>) {
             return std::make_unique<Point>(connection);
         } else {
             (void)connection;

@@ -9,20 +9,9 @@ namespace {
 
 constexpr int kCardTypeACS = 3;
 
-struct ACSClasses {
-    using Axis = ACSAxis;
-    using Coord = ACSCoord;
-    using DigitInput = CACSDigitInput;
-    using DigitInputS = CACSDigitInputS;
-    using DigitOutput = CACSDigitOutput;
-    using DigitOutputS = CACSDigitOutputS;
-    using AnalogInput = CACSAnalogInput;
-    using AnalogOutput = CACSAnalogOutput;
-    // The points talk to their controller through its connection handle.
-    static constexpr bool kPointsTakeConnection = true;
-};
-
-class ACSKit final : public orv::VendorKitOf<ACSClasses> {
+class ACSKit final
+    : public orv::VendorKitOf<ACSAxis, ACSCoord, CACSDigitInput, CACSDigitInputS, CACSDigitOutput,
+                              CACSDigitOutputS, CACSAnalogInput, CACSAnalogOutput> {
 public:
     ACSKit() : VendorKitOf(kCardTypeACS, "ACS") {}
 

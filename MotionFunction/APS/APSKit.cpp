@@ -9,20 +9,9 @@ namespace {
 
 constexpr int kCardTypeAPS = 2;
 
-struct APSClasses {
-    using Axis = APSAxis;
-    using Coord = APSCoord;
-    using DigitInput = CAPSDigitInput;
-    using DigitInputS = CAPSDigitInputS;
-    using DigitOutput = CAPSDigitOutput;
-    using DigitOutputS = CAPSDigitOutputS;
-    using AnalogInput = CAPSAnalogInput;
-    using AnalogOutput = CAPSAnalogOutput;
-    // The points address their card by the record's CardIndex and module.
-    static constexpr bool kPointsTakeConnection = false;
-};
-
-class APSKit final : public orv::VendorKitOf<APSClasses> {
+class APSKit final
+    : public orv::VendorKitOf<APSAxis, APSCoord, CAPSDigitInput, CAPSDigitInputS, CAPSDigitOutput,
+                              CAPSDigitOutputS, CAPSAnalogInput, CAPSAnalogOutput> {
 public:
     APSKit() : VendorKitOf(kCardTypeAPS, "APS") {}
 

@@ -9,20 +9,9 @@ namespace {
 
 constexpr int kCardTypeGTS = 0;
 
-struct GTSClasses {
-    using Axis = GTSAxis;
-    using Coord = GTSCoord;
-    using DigitInput = CGTSDigitInput;
-    using DigitInputS = CGTSDigitInputS;
-    using DigitOutput = CGTSDigitOutput;
-    using DigitOutputS = CGTSDigitOutputS;
-    using AnalogInput = CGTSAnalogInput;
-    using AnalogOutput = CGTSAnalogOutput;
-    // The points address their card by the record's CardIndex.
-    static constexpr bool kPointsTakeConnection = false;
-};
-
-class GTSKit final : public orv::VendorKitOf<GTSClasses> {
+class GTSKit final
+    : public orv::VendorKitOf<GTSAxis, GTSCoord, CGTSDigitInput, CGTSDigitInputS, CGTSDigitOutput,
+                              CGTSDigitOutputS, CGTSAnalogInput, CGTSAnalogOutput> {
 public:
     GTSKit() : VendorKitOf(kCardTypeGTS, "GTS") {}
 
