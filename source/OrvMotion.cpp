@@ -14,20 +14,10 @@
 #include "DB/CAxisConfiguration.h"
 #include "DB/CCrdConfiguration.h"
 #include "DB/CIOConfiguration.h"
-#include "MotionFunction/ACS/ACSAxis.h"
-#include "MotionFunction/ACS/ACSCard.h"
-#include "MotionFunction/ACS/ACSCoord.h"
-#include "MotionFunction/ACS/ACSIO.h"
-#include "MotionFunction/APS/APSAxis.h"
-#include "MotionFunction/APS/APSCard.h"
-#include "MotionFunction/APS/APSCoord.h"
-#include "MotionFunction/APS/APSIO.h"
 #include "MotionFunction/AxisManager.h"
-#include "MotionFunction/GTS/GTSAxis.h"
-#include "MotionFunction/GTS/GTSCard.h"
-#include "MotionFunction/GTS/GTSCoord.h"
-#include "MotionFunction/GTS/GTSIO.h"
 #include "MotionFunction/LogLine.h"
+#include "MotionFunction/Registry.h"
+#include "MotionFunction/VendorKit.h"
 #include "UI/Diagnosis/AxesMapPage.h"
 #include "UI/Diagnosis/AxisTestPage.h"
 #include "UI/Diagnosis/CoordTest.h"
@@ -35,6 +25,7 @@
 #include "UI/Diagnosis/IOMapPage.h"
 #include "UI/Param/AxesParamPage.h"
 #include "source/FacadeHooks.h"
+#include "source/VendorKits.h"
 
 // Every line of the start-up is written at level 3, failures included.
 // Lines name the facade's source as the library's sources name it, not the build's file path.
@@ -43,121 +34,17 @@ constexpr const char* kLogSource = "source/OrvMotion.cpp";
 
 namespace {
 
-constexpr int kCardGTS = 0;
-constexpr int kCardAPS = 2;
-constexpr int kCardACS = 3;
-
 // Cards opened per vendor at most. The count is the highest CardIndex plus 1, so one mistyped
 // CardIndex would otherwise make start-up open (and log) up to two billion cards.
 constexpr int kMaxCardsPerVendor = 64;
 
 std::atomic<orv::facade::ReleaseHook> g_releaseHook{nullptr};
 
-// What the facade creates of one vendor.
-struct VendorKit {
-    int nCardType;
-    const char* szName;  // as the log lines name the vendor
-    // ACS controllers also take the address and port of their axis records.
-    ICard* (*newCard)(int nCard, const ACSFeature& feature);
-    // The handle that the vendor's objects of that card receive; null for GTS and APS.
-    void* (*handleOf)(ICard* pCard);
-    // APS_close closes every card of the library: a failed card is kept until shutdown and
-    // released after the cards that did open, not at once.
-    bool bKeepFailedCard;
-    OrvAxis* (*newAxis)();
-    CDigitInput* (*newDI)(void* handle);
-    CDigitInputS* (*newDIS)(void* handle);
-    CDigitOutput* (*newDO)(void* handle);
-    CDigitOutputS* (*newDOS)(void* handle);
-    CAnalogInput* (*newAI)(void* handle);
-    CAnalogOutput* (*newAO)(void* handle);
-    ICoord* (*newCoord)();
-};
-
-const VendorKit kGtsKit{
-    kCardGTS,
-    "GTS",
-    [](int nCard, const ACSFeature&) -> ICard* { return new CGTSCard(nCard); },
-    [](ICard*) -> void* { return nullptr; },
-    false,
-    []() -> OrvAxis* { return new GTSAxis(); },
-    [](void*) -> CDigitInput* { return new CGTSDigitInput(); },
-    [](void*) -> CDigitInputS* { return new CGTSDigitInputS(); },
-    [](void*) -> CDigitOutput* { return new CGTSDigitOutput(); },
-    [](void*) -> CDigitOutputS* { return new CGTSDigitOutputS(); },
-    [](void*) -> CAnalogInput* { return new CGTSAnalogInput(); },
-    [](void*) -> CAnalogOutput* { return new CGTSAnalogOutput(); },
-    []() -> ICoord* { return new GTSCoord(); },
-};
-
-const VendorKit kApsKit{
-    kCardAPS,
-    "APS",
-    [](int nCard, const ACSFeature&) -> ICard* { return new APSCard(nCard); },
-    [](ICard*) -> void* { return nullptr; },
-    true,
-    []() -> OrvAxis* { return new APSAxis(); },
-    [](void*) -> CDigitInput* { return new CAPSDigitInput(); },
-    [](void*) -> CDigitInputS* { return new CAPSDigitInputS(); },
-    [](void*) -> CDigitOutput* { return new CAPSDigitOutput(); },
-    [](void*) -> CDigitOutputS* { return new CAPSDigitOutputS(); },
-    [](void*) -> CAnalogInput* { return new CAPSAnalogInput(); },
-    [](void*) -> CAnalogOutput* { return new CAPSAnalogOutput(); },
-    []() -> ICoord* { return new APSCoord(); },
-};
-
-const VendorKit kAcsKit{
-    kCardACS,
-    "ACS",
-    [](int nCard, const ACSFeature& feature) -> ICard* {
-        return new ACSCard(nCard, feature.CommAddress, feature.Port);
-    },
-    [](ICard* pCard) -> void* { return static_cast<ACSCard*>(pCard)->GetHandle(); },
-    false,
-    []() -> OrvAxis* { return new ACSAxis(); },
-    [](void* handle) -> CDigitInput* { return new CACSDigitInput(handle); },
-    [](void* handle) -> CDigitInputS* { return new CACSDigitInputS(handle); },
-    [](void* handle) -> CDigitOutput* { return new CACSDigitOutput(handle); },
-    [](void* handle) -> CDigitOutputS* { return new CACSDigitOutputS(handle); },
-    [](void* handle) -> CAnalogInput* { return new CACSAnalogInput(handle); },
-    [](void* handle) -> CAnalogOutput* { return new CACSAnalogOutput(handle); },
-    []() -> ICoord* { return new ACSCoord(); },
-};
-
-// Card opening order and card list order.
-const VendorKit* const kVendors[] = {&kGtsKit, &kApsKit, &kAcsKit};
-
-// The kit of a record's CardType; null for LeiSai (1) and every unknown code, which create
-// nothing and are passed over silently.
-const VendorKit* KitOf(int nCardType) {
-    for (const VendorKit* pKit : kVendors) {
-        if (pKit->nCardType == nCardType) return pKit;
-    }
-    return nullptr;
-}
-
-template <class T>
-void AddByName(std::map<std::string, T*>& map, const std::string& strName, T* pObject) {
-    map.emplace(strName, pObject);  // the first object of a name stays
-}
-
-template <class T>
-T* FindByName(const std::map<std::string, T*>& map, const std::string& strName) {
-    auto it = map.find(strName);
-    return it != map.end() ? it->second : nullptr;
-}
-
-// Deletes every object of the list through its virtual destructor, then empties it and gives
-// back its storage.
-template <class T>
-void releaseObjects(std::vector<T*>& list, const char* szList) {
-    if (list.empty()) return;
-    for (T* pObject : list) {
-        if (pObject == nullptr) continue;
+// What a registry's clear calls before it destroys each object of the list szList.
+auto TellReleaseHook(const char* szList) {
+    return [szList](const void* pObject) {
         if (orv::facade::ReleaseHook hook = g_releaseHook.load()) hook(szList, pObject);
-        delete pObject;
-    }
-    std::vector<T*>().swap(list);
+    };
 }
 
 }  // namespace
@@ -177,9 +64,7 @@ struct FacadeState {
     QPointer<IOMapPage> pIOPage;
     QPointer<CoordTest> pCoordPage;
     QPointer<ExtIOMapPage> pExtIOPage;
-    // Every object in these lists is owned here; the maps point at the same objects.
-    std::vector<OrvAxis*> vAxes;
-    std::map<std::string, OrvAxis*> mpAxes;
+    Registry<OrvAxis> axes;
     // Each axis points at its record in these: filled once by Init, never changed afterwards.
     std::vector<ServoAxisData> vServoRecords;
     std::vector<StepAxisData> vStepRecords;
@@ -187,28 +72,22 @@ struct FacadeState {
     std::vector<DIOData> vDIORecords;
     std::vector<AIOData> vAIORecords;
     std::vector<CoordData> vCoordRecords;
-    std::vector<CDigitInput*> vDI;
-    std::vector<CDigitOutput*> vDO;
-    std::map<std::string, CDigitInput*> mpDI;
-    std::map<std::string, CDigitOutput*> mpDO;
-    std::vector<CDigitInputS*> vDIS;
-    std::vector<CDigitOutputS*> vDOS;
-    std::map<std::string, CDigitInputS*> mpDIS;
-    std::map<std::string, CDigitOutputS*> mpDOS;
-    std::vector<CAnalogOutput*> vAO;
-    std::vector<CAnalogInput*> vAI;
-    std::map<std::string, CAnalogOutput*> mpAO;
-    std::map<std::string, CAnalogInput*> mpAI;
-    std::vector<ICoord*> vCoords;
-    std::map<std::string, ICoord*> mpCoords;
-    std::vector<ICard*> vCards;
+    Registry<CDigitInput> digitInputs;
+    Registry<CDigitOutput> digitOutputs;
+    Registry<CDigitInputS> digitInputsS;
+    Registry<CDigitOutputS> digitOutputsS;
+    Registry<CAnalogOutput> analogOutputs;
+    Registry<CAnalogInput> analogInputs;
+    Registry<ICoord> coords;
+    Registry<ICard> cards;
     std::unique_ptr<AxisManager> pAxisManager;
 
     bool bInitCalled = false;
-    // Cards that failed to open but must stay until shutdown (VendorKit::bKeepFailedCard).
-    std::vector<ICard*> vFailedCards;
-    // Connection handles of the opened ACS controllers, by card number.
-    std::map<int, void*> mpACSHandles;
+    // Cards that failed to open but must stay until shutdown (VendorKit::KeepsFailedCards).
+    Registry<ICard> failedCards;
+    // What the objects of each opened card are given (VendorKit::ConnectionOf), by card type and
+    // card number.
+    std::map<std::pair<int, int>, void*> mpConnections;
 
     FacadeState() = default;
     FacadeState(const FacadeState&) = delete;
@@ -218,14 +97,14 @@ struct FacadeState {
     void Release();
     void DetachWindows();
     bool Init();
-    void OpenCards(const VendorKit& kit, int nCount, const std::map<int, ACSFeature>& mpFeatures);
+    void OpenCards(const VendorKit& kit, int nCount, const ControllerAddresses& mpAddresses);
     template <class Record>
     void CreateAxes(std::vector<Record>& vRecords, bool bLogFailure);
     void CreateDigitIO(const DIOData& record);
     void CreateAnalogIO(const AIOData& record);
     void CreateCoord(const CoordData& record);
-    void* HandleFor(const VendorKit& kit, int nCardIndex) const;
-    // A record of a vendor whose class this build lacks: nothing is created, start-up fails.
+    // Null when no card of that number was opened.
+    void* ConnectionFor(const VendorKit& kit, int nCardIndex) const;
 };
 
 // The windows outlive the objects: no task, tick or click of theirs may reach one once it is gone.
@@ -249,57 +128,37 @@ void FacadeState::DetachWindows() {
 void FacadeState::Release() {
     DetachWindows();
     // Coordinate systems and axes stop their axes while the cards are still open.
-    releaseObjects(vCoords, "Coord");
-    mpCoords.clear();
-    releaseObjects(vDI, "DI");
-    mpDI.clear();
-    releaseObjects(vDO, "DO");
-    mpDO.clear();
-    releaseObjects(vAI, "AI");
-    mpAI.clear();
-    releaseObjects(vAO, "AO");
-    mpAO.clear();
-    releaseObjects(vDOS, "DOS");
-    mpDOS.clear();
-    releaseObjects(vDIS, "DIS");
-    mpDIS.clear();
-    releaseObjects(vAxes, "Axis");
-    mpAxes.clear();
-    releaseObjects(vCards, "Card");
-    releaseObjects(vFailedCards, "Card");
-    mpACSHandles.clear();
+    coords.clear(TellReleaseHook("Coord"));
+    digitInputs.clear(TellReleaseHook("DI"));
+    digitOutputs.clear(TellReleaseHook("DO"));
+    analogInputs.clear(TellReleaseHook("AI"));
+    analogOutputs.clear(TellReleaseHook("AO"));
+    digitOutputsS.clear(TellReleaseHook("DOS"));
+    digitInputsS.clear(TellReleaseHook("DIS"));
+    axes.clear(TellReleaseHook("Axis"));
+    cards.clear(TellReleaseHook("Card"));
+    failedCards.clear(TellReleaseHook("Card"));
+    mpConnections.clear();
     // Through its own type: the interface's destructor is protected.
     pAxisManager.reset();
 }
 
-void* FacadeState::HandleFor(const VendorKit& kit, int nCardIndex) const {
-    if (kit.nCardType != kCardACS) return nullptr;
-    auto it = mpACSHandles.find(nCardIndex);
-    return it != mpACSHandles.end() ? it->second : nullptr;
+void* FacadeState::ConnectionFor(const VendorKit& kit, int nCardIndex) const {
+    auto it = mpConnections.find({kit.CardType(), nCardIndex});
+    return it != mpConnections.end() ? it->second : nullptr;
 }
 
-void FacadeState::OpenCards(const VendorKit& kit, int nCount, const std::map<int, ACSFeature>& mpFeatures) {
+void FacadeState::OpenCards(const VendorKit& kit, int nCount, const ControllerAddresses& mpAddresses) {
     for (int n = 0; n < nCount; ++n) {
-        ACSFeature feature;
-        if (kit.nCardType == kCardACS) {
-            auto it = mpFeatures.find(n);
-            if (it == mpFeatures.end()) {
-                // No axis record names this controller: there is no address to open it at.
-                FACADE_LOG(0, "Fail to Open %s Card%d", kit.szName, n);
-                bResult = false;
-                continue;
-            }
-            feature = it->second;
-        }
-        std::unique_ptr<ICard> pCard(kit.newCard(n, feature));
-        if (pCard->Open()) {
-            if (kit.nCardType == kCardACS) mpACSHandles[n] = kit.handleOf(pCard.get());
-            vCards.push_back(pCard.release());
-            FACADE_LOG(0, "Open %s Card%d Successfully", kit.szName, n);
+        std::unique_ptr<ICard> pCard = kit.NewCard(n, mpAddresses);
+        if (pCard != nullptr && pCard->Open()) {
+            mpConnections[{kit.CardType(), n}] = kit.ConnectionOf(*pCard);
+            cards.add(std::move(pCard));
+            FACADE_LOG(0, "Open %s Card%d Successfully", kit.Name(), n);
         } else {
-            FACADE_LOG(0, "Fail to Open %s Card%d", kit.szName, n);
+            FACADE_LOG(0, "Fail to Open %s Card%d", kit.Name(), n);
             bResult = false;
-            if (kit.bKeepFailedCard) vFailedCards.push_back(pCard.release());
+            if (pCard != nullptr && kit.KeepsFailedCards()) failedCards.add(std::move(pCard));
         }
     }
 }
@@ -309,32 +168,23 @@ void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
     for (Record& record : vRecords) {
         const VendorKit* pKit = KitOf(record.CardType);
         if (pKit == nullptr) continue;
-        std::unique_ptr<OrvAxis> pAxis(pKit->newAxis());
-        int nRet = pAxis->Init(&record, HandleFor(*pKit, record.CardIndex));
+        std::unique_ptr<OrvAxis> pAxis = pKit->NewAxis();
+        int nRet = pAxis->Init(&record, ConnectionFor(*pKit, record.CardIndex));
         if (nRet != 0) {
-            if (bLogFailure) FACADE_LOG(nRet, "Fail to Init %s Servo Axis", pKit->szName);
+            if (bLogFailure) FACADE_LOG(nRet, "Fail to Init %s Servo Axis", pKit->Name());
             bResult = false;
         }
-        // cppcheck-suppress danglingLifetime ; the map owns the axis from the next line on
-        vAxes.push_back(pAxis.get());
-        AddByName(mpAxes, record.Name, pAxis.release());
+        axes.add(std::move(pAxis), record.Name);
     }
 }
 
 namespace {
 
-// Creates the object of one IO kind with its record.
+// Gives the point its record and hands it to its registry.
 template <class T, class Record>
-T* NewPoint(T* (*newPoint)(void*), void* handle, const Record& record) {
-    T* pPoint = newPoint(handle);
+void AddPoint(Registry<T>& registry, std::unique_ptr<T> pPoint, const Record& record) {
     pPoint->SetIOData(record);
-    return pPoint;
-}
-
-template <class T>
-void Keep(std::vector<T*>& list, std::map<std::string, T*>& map, const std::string& strName, T* pObject) {
-    list.push_back(pObject);
-    AddByName(map, strName, pObject);
+    registry.add(std::move(pPoint), record.Name);
 }
 
 }  // namespace
@@ -342,19 +192,19 @@ void Keep(std::vector<T*>& list, std::map<std::string, T*>& map, const std::stri
 void FacadeState::CreateDigitIO(const DIOData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
     if (pKit == nullptr) return;
-    void* handle = HandleFor(*pKit, record.CardIndex);
+    void* connection = ConnectionFor(*pKit, record.CardIndex);
     const bool bGroup = record.IOLength > 1;
     if (record.DIOrDO) {
         if (bGroup) {
-            Keep(vDIS, mpDIS, record.Name, NewPoint(pKit->newDIS, handle, record));
+            AddPoint(digitInputsS, pKit->NewDigitInputS(connection), record);
         } else {
-            Keep(vDI, mpDI, record.Name, NewPoint(pKit->newDI, handle, record));
+            AddPoint(digitInputs, pKit->NewDigitInput(connection), record);
         }
     } else {
         if (bGroup) {
-            Keep(vDOS, mpDOS, record.Name, NewPoint(pKit->newDOS, handle, record));
+            AddPoint(digitOutputsS, pKit->NewDigitOutputS(connection), record);
         } else {
-            Keep(vDO, mpDO, record.Name, NewPoint(pKit->newDO, handle, record));
+            AddPoint(digitOutputs, pKit->NewDigitOutput(connection), record);
         }
     }
 }
@@ -362,19 +212,20 @@ void FacadeState::CreateDigitIO(const DIOData& record) {
 void FacadeState::CreateAnalogIO(const AIOData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
     if (pKit == nullptr) return;
-    void* handle = HandleFor(*pKit, record.CardIndex);
+    void* connection = ConnectionFor(*pKit, record.CardIndex);
     if (record.AIOrAO) {
-        Keep(vAI, mpAI, record.Name, NewPoint(pKit->newAI, handle, record));
+        AddPoint(analogInputs, pKit->NewAnalogInput(connection), record);
     } else {
-        Keep(vAO, mpAO, record.Name, NewPoint(pKit->newAO, handle, record));
+        AddPoint(analogOutputs, pKit->NewAnalogOutput(connection), record);
     }
 }
 
 void FacadeState::CreateCoord(const CoordData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
     if (pKit == nullptr) return;
-    std::unique_ptr<ICoord> pCoord(pKit->newCoord());
+    std::unique_ptr<ICoord> pCoord = pKit->NewCoord();
     pCoord->SetCoordData(record);
+    const std::vector<OrvAxis*> vAxes = axes.list();
     for (int k = 0; k < ICoord::kMaxAxes; ++k) {
         const std::string& strName = record.AxisName[k];
         // An empty name binds nothing, even when some axis has an empty name.
@@ -389,18 +240,16 @@ void FacadeState::CreateCoord(const CoordData& record) {
             if (pAxis->GetName() == strName) pCoord->SetAxis(k, pAxis);
         }
     }
-    const bool bOk = pCoord->InitCoord(HandleFor(*pKit, record.CardIndex));
+    const bool bOk = pCoord->InitCoord(ConnectionFor(*pKit, record.CardIndex));
     if (!bOk) bResult = false;
-    if (pKit->nCardType == kCardACS) {
+    if (pKit->LogsCoordInit()) {
         if (bOk) {
             FACADE_LOG(0, "Successfully Init Coord %s", record.CoordName.c_str());
         } else {
             FACADE_LOG(0, "Fail to Init Coord %s", record.CoordName.c_str());
         }
     }
-    // cppcheck-suppress danglingLifetime ; the map owns the system from the next line on
-    vCoords.push_back(pCoord.get());
-    AddByName(mpCoords, record.CoordName, pCoord.release());
+    coords.add(std::move(pCoord), record.CoordName);
 }
 
 bool FacadeState::Init() {
@@ -433,19 +282,20 @@ bool FacadeState::Init() {
         FACADE_LOG(0, "Fail to Read the DataBase");
     }
 
-    const std::map<int, ACSFeature> mpFeatures = axisConfig.GetACSFeatures();
-    int nCounts[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const VendorKit& kit = *kVendors[i];
-        nCounts[i] = axisConfig.GetCardNum(kit.nCardType);
-        FACADE_LOG(0, "Find %s Cards: %d", kit.szName, nCounts[i]);
-        if (nCounts[i] > kMaxCardsPerVendor) {
-            FACADE_LOG(0, "Too Many %s Cards: %d", kit.szName, nCounts[i]);
-            nCounts[i] = kMaxCardsPerVendor;
+    const ControllerAddresses mpAddresses = axisConfig.GetACSFeatures();
+    const std::vector<const VendorKit*>& vKits = VendorKits();
+    std::vector<int> vCounts;
+    for (const VendorKit* pKit : vKits) {
+        int nCount = axisConfig.GetCardNum(pKit->CardType());
+        FACADE_LOG(0, "Find %s Cards: %d", pKit->Name(), nCount);
+        if (nCount > kMaxCardsPerVendor) {
+            FACADE_LOG(0, "Too Many %s Cards: %d", pKit->Name(), nCount);
+            nCount = kMaxCardsPerVendor;
             bResult = false;
         }
+        vCounts.push_back(nCount);
     }
-    for (int i = 0; i < 3; ++i) OpenCards(*kVendors[i], nCounts[i], mpFeatures);
+    for (size_t i = 0; i < vKits.size(); ++i) OpenCards(*vKits[i], vCounts[i], mpAddresses);
     FACADE_LOG(0, "Finish the Card Open Process");
 
     CreateAxes(vServoRecords, true);
@@ -461,7 +311,7 @@ bool FacadeState::Init() {
     FACADE_LOG(0, "ALL Components Init Complete");
 
     pAxisManager = std::make_unique<AxisManager>();
-    if (pAxisManager->InitManager(mpAxes, mpCoords).ErrorCode != 0) bResult = false;
+    if (pAxisManager->InitManager(axes.index(), coords.index()).ErrorCode != 0) bResult = false;
     FACADE_LOG(0, "Include AxisMananger Complete");
     return bResult;
 }
@@ -509,7 +359,7 @@ bool CanShowWindows(const char* szOperation) {
 }
 
 AxesMapPage* MapPageOf(orv::facade::FacadeState& state) {
-    if (!state.pMapPage) state.pMapPage = new AxesMapPage(state.vAxes, nullptr);
+    if (!state.pMapPage) state.pMapPage = new AxesMapPage(state.axes.list(), nullptr);
     return state.pMapPage.data();
 }
 
@@ -518,7 +368,7 @@ AxesMapPage* MapPageOf(orv::facade::FacadeState& state) {
 bool OrvMotion::ShowParaPage() {
     if (!CanShowWindows("ShowParaPage")) return false;
     orv::facade::FacadeState& state = *m_pState;
-    if (!state.pParaPage) state.pParaPage = new AxesParamPage(state.vAxes, nullptr);
+    if (!state.pParaPage) state.pParaPage = new AxesParamPage(state.axes.list(), nullptr);
     state.pParaPage->showNormal();
     state.pParaPage->loadAxes();
     return true;
@@ -535,7 +385,9 @@ bool OrvMotion::ShowAdjustPage() {
 bool OrvMotion::ShowIOMap() {
     if (!CanShowWindows("ShowIOMap")) return false;
     orv::facade::FacadeState& state = *m_pState;
-    if (!state.pIOPage) state.pIOPage = new IOMapPage(state.vDI, state.vDO, state.vAO, nullptr);
+    if (!state.pIOPage)
+        state.pIOPage = new IOMapPage(state.digitInputs.list(), state.digitOutputs.list(),
+                                      state.analogOutputs.list(), nullptr);
     state.pIOPage->loadRecords();
     state.pIOPage->showNormal();
     return true;
@@ -544,7 +396,7 @@ bool OrvMotion::ShowIOMap() {
 bool OrvMotion::ShowCoordPage() {
     if (!CanShowWindows("ShowCoordPage")) return false;
     orv::facade::FacadeState& state = *m_pState;
-    if (!state.pCoordPage) state.pCoordPage = new CoordTest(state.mpCoords, nullptr);
+    if (!state.pCoordPage) state.pCoordPage = new CoordTest(state.coords.index(), nullptr);
     state.pCoordPage->initParams();
     state.pCoordPage->showNormal();
     return true;
@@ -565,7 +417,8 @@ bool OrvMotion::ShowExtIOMapPage() {
     if (!CanShowWindows("ShowExtIOMapPage")) return false;
     orv::facade::FacadeState& state = *m_pState;
     if (!state.pExtIOPage)
-        state.pExtIOPage = new ExtIOMapPage(state.vDIS, state.vDOS, state.vAI, state.vAO, nullptr);
+        state.pExtIOPage = new ExtIOMapPage(state.digitInputsS.list(), state.digitOutputsS.list(),
+                                            state.analogInputs.list(), state.analogOutputs.list(), nullptr);
     state.pExtIOPage->loadRecords();
     state.pExtIOPage->showNormal();
     return true;
@@ -583,57 +436,57 @@ IOMapPage* OrvMotion::getIOPage() {
 void OrvMotion::createPage() {}
 
 std::vector<OrvAxis*> OrvMotion::getAxesObject() {
-    return m_pState->vAxes;
+    return m_pState->axes.list();
 }
 std::vector<ICard*> OrvMotion::getCardObject() {
-    return m_pState->vCards;
+    return m_pState->cards.list();
 }
 std::vector<ICoord*> OrvMotion::getCoordObject() {
-    return m_pState->vCoords;
+    return m_pState->coords.list();
 }
 std::vector<CDigitInput*> OrvMotion::getDi() {
-    return m_pState->vDI;
+    return m_pState->digitInputs.list();
 }
 std::vector<CDigitInputS*> OrvMotion::getDiS() {
-    return m_pState->vDIS;
+    return m_pState->digitInputsS.list();
 }
 std::vector<CDigitOutput*> OrvMotion::getDo() {
-    return m_pState->vDO;
+    return m_pState->digitOutputs.list();
 }
 std::vector<CDigitOutputS*> OrvMotion::getDoS() {
-    return m_pState->vDOS;
+    return m_pState->digitOutputsS.list();
 }
 std::vector<CAnalogInput*> OrvMotion::getAi() {
-    return m_pState->vAI;
+    return m_pState->analogInputs.list();
 }
 std::vector<CAnalogOutput*> OrvMotion::getAo() {
-    return m_pState->vAO;
+    return m_pState->analogOutputs.list();
 }
 
 // NOLINTBEGIN(performance-unnecessary-value-param) // the exported signatures the host links to
 OrvAxis* OrvMotion::getSingleAxis(std::string name) {
-    return FindByName(m_pState->mpAxes, name);
+    return m_pState->axes.find(name);
 }
 ICoord* OrvMotion::getSingleCoord(std::string name) {
-    return FindByName(m_pState->mpCoords, name);
+    return m_pState->coords.find(name);
 }
 CDigitInput* OrvMotion::getSingleDi(std::string name) {
-    return FindByName(m_pState->mpDI, name);
+    return m_pState->digitInputs.find(name);
 }
 CDigitInputS* OrvMotion::getSingleDiS(std::string name) {
-    return FindByName(m_pState->mpDIS, name);
+    return m_pState->digitInputsS.find(name);
 }
 CDigitOutput* OrvMotion::getSingleDo(std::string name) {
-    return FindByName(m_pState->mpDO, name);
+    return m_pState->digitOutputs.find(name);
 }
 CDigitOutputS* OrvMotion::getSingleDoS(std::string name) {
-    return FindByName(m_pState->mpDOS, name);
+    return m_pState->digitOutputsS.find(name);
 }
 CAnalogInput* OrvMotion::getSingleAI(std::string name) {
-    return FindByName(m_pState->mpAI, name);
+    return m_pState->analogInputs.find(name);
 }
 CAnalogOutput* OrvMotion::getSingleAo(std::string name) {
-    return FindByName(m_pState->mpAO, name);
+    return m_pState->analogOutputs.find(name);
 }
 // NOLINTEND(performance-unnecessary-value-param)
 

@@ -88,6 +88,27 @@ TEST_F(FacadeAcsTest, AnUnreachableControllersObjectsGetANullHandleAndFailCleanl
     EXPECT_EQ(motion.getSingleAxis("AX0")->GetEncPos(dPos), 0);
 }
 
+// Of the coordinate systems, only the ACS ones log how their start-up went, each in record order.
+TEST_F(FacadeAcsTest, OnlyAcsCoordinateSystemsLogTheirStartUp) {
+    Config config;
+    config.vServo = {{1, "GX", kGTS, 0, 0},
+                     {2, "AX0", kACS, 0, 0, "10.0.0.10", 701},
+                     {3, "AX1", kACS, 1, 2, "10.0.0.11", 702}};
+    config.vCoord = {{1, "GCrd", kGTS, 0, {"GX"}},
+                     {2, "GNone", kGTS, 0, {"NoSuchAxis"}},
+                     {3, "ACrd0", kACS, 0, {"AX0"}},
+                     {4, "ACrd1", kACS, 1, {"AX1"}}};
+    WriteDatabases(config);
+    acssim::setAnswering(1, false);  // ACrd1 gets a null handle
+
+    OrvMotion motion;
+    EXPECT_FALSE(motion.Init());
+
+    EXPECT_THAT(LogLinesWith("Init Coord"), ElementsAre("ErrorId(0) Successfully Init Coord ACrd0",
+                                                        "ErrorId(0) Fail to Init Coord ACrd1"));
+    EXPECT_EQ(motion.getCoordObject().size(), 4u);
+}
+
 TEST_F(FacadeAcsTest, ShutdownStopsTheAxesWhileConnectedThenClosesEachControllerOnce) {
     {
         OrvMotion motion;
