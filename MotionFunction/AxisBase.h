@@ -51,6 +51,9 @@ private:
 //   CheckedToCounts (no 32-bit limit); values read back through CheckedFromPulse.
 // - The most-derived destructor calls ShutdownAxis() (Stop(1), then ServoOff); the base's own
 //   destructor cannot, since the back-end is gone by then.
+// - GoHome and the homing procedures write the home state only through a HomingRun, opened with
+//   the vendor's start state and ended with a named ending (MarkHomeDone and
+//   CompleteHomingInProgress for the writes outside a run).
 // - Every write into the bound record goes through UpdateRecord / UpdateControlRecord (the
 //   windows read the record under the same lock, through IAxisRecordAccess).
 // - SetAxisData is the back-end's first virtual operation of its own, right after the interface.
