@@ -497,6 +497,71 @@ void AxisBase::SetTargetValue(double TargetProfile::*pValue, double dValue) {
     m_TargetProfile.*pValue = dValue;
 }
 
+// ---- Homing -------------------------------------------------------------------------------------
+
+AxisBase::HomingRun::HomingRun(AxisBase& axis, Opening eOpening, HomedFlag eHomed)
+    : m_axis(axis), m_eHomed(eHomed) {
+    if (eOpening == Opening::ByProcedure) return;
+    std::lock_guard<std::mutex> lock(m_axis.m_StateMutex);
+    switch (eOpening) {
+        case Opening::Running:
+            m_axis.WriteHomeLocked(HomeFlags::Running, std::nullopt, m_eHomed);
+            break;
+        case Opening::Failed:
+            m_axis.WriteHomeLocked(HomeFlags::Failed, std::nullopt, m_eHomed);
+            break;
+        case Opening::NotRunning:
+            m_axis.m_HomeStatus.HomeRunning = false;
+            break;
+        case Opening::ByProcedure:
+            break;
+    }
+}
+
+void AxisBase::HomingRun::MarkRunning() {
+    std::lock_guard<std::mutex> lock(m_axis.m_StateMutex);
+    m_axis.m_HomeStatus.HomeRunning = true;
+}
+
+void AxisBase::HomingRun::LeaveRunning() {
+    std::lock_guard<std::mutex> lock(m_axis.m_StateMutex);
+    m_axis.WriteHomeLocked(HomeFlags::Running, 0, m_eHomed);
+}
+
+int AxisBase::HomingRun::Succeed() {
+    std::lock_guard<std::mutex> lock(m_axis.m_StateMutex);
+    m_axis.WriteHomeLocked(HomeFlags::Done, 0, m_eHomed);
+    return 0;
+}
+
+int AxisBase::HomingRun::Fail(int nResult, Search eSearch) {
+    std::lock_guard<std::mutex> lock(m_axis.m_StateMutex);
+    m_axis.WriteHomeLocked(eSearch == Search::MayGoOn ? HomeFlags::FailedRunning : HomeFlags::Failed, nResult,
+                           m_eHomed);
+    return nResult;
+}
+
+void AxisBase::MarkHomeDone() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    m_HomeStatus.HomeDone = true;
+}
+
+bool AxisBase::CompleteHomingInProgress() {
+    std::lock_guard<std::mutex> lock(m_StateMutex);
+    if (!m_HomeStatus.HomeRunning) return false;
+    WriteHomeLocked(HomeFlags::Done, 0, HomingRun::HomedFlag::Follows);
+    return true;
+}
+
+void AxisBase::WriteHomeLocked(HomeFlags eFlags, std::optional<int> nResult, HomingRun::HomedFlag eHomed) {
+    AxisHomeStatus& home = m_HomeStatus;
+    home.HomeRunning = eFlags == HomeFlags::Running || eFlags == HomeFlags::FailedRunning;
+    home.HomeDone = eFlags == HomeFlags::Done;
+    home.HomeFailed = eFlags == HomeFlags::Failed || eFlags == HomeFlags::FailedRunning;
+    if (nResult) home.HomeResult = *nResult;
+    if (eHomed == HomingRun::HomedFlag::Follows) m_Status.Homed = home.HomeDone;
+}
+
 // ---- Life cycle ---------------------------------------------------------------------------------
 
 AxisBase::ShutdownResult AxisBase::ShutdownAxis() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,9 @@ private:
 //   CheckedToCounts (no 32-bit limit); values read back through CheckedFromPulse.
 // - The most-derived destructor calls ShutdownAxis() (Stop(1), then ServoOff); the base's own
 //   destructor cannot, since the back-end is gone by then.
+// - GoHome and the homing procedures write the home state only through a HomingRun, opened with
+//   the vendor's start state and ended with a named ending (MarkHomeDone and
+//   CompleteHomingInProgress for the writes outside a run).
 // - Every write into the bound record goes through UpdateRecord / UpdateControlRecord (the
 //   windows read the record under the same lock, through IAxisRecordAccess).
 // - SetAxisData is the back-end's first virtual operation of its own, right after the interface.
@@ -353,6 +357,8 @@ protected:
         std::lock_guard<std::mutex> lock(m_StateMutex);
         fn(m_Status);
     }
+    // The back-ends write the home state through the homing steps below; this stays for a test
+    // that stages one.
     template <class Fn>
     void UpdateHome(Fn&& fn) {
         std::lock_guard<std::mutex> lock(m_StateMutex);
@@ -363,6 +369,59 @@ protected:
         std::lock_guard<std::mutex> lock(m_StateMutex);
         fn(m_TargetProfile);
     }
+
+    // ---- Homing -------------------------------------------------------------------------------
+    // The home state (HomeRunning, HomeDone, HomeFailed, HomeResult) of one homing run, written
+    // only through its named steps. The vendors differ in what a run shows at its start and which
+    // ending leaves what, so the run is opened with its vendor's start state and ended with a
+    // named ending; each step takes the state lock once and, where the run says so, writes Homed
+    // in the same lock, so a window never sees a half-written ending. A run that returns with no
+    // ending is left as it stands: its search goes on on the controller or the card.
+    class HomingRun {
+    public:
+        enum class Opening {
+            Running,      // HomeRunning set, HomeDone and HomeFailed cleared (GTS)
+            Failed,       // HomeFailed set, HomeRunning and HomeDone cleared, until its end says more (ACS)
+            NotRunning,   // HomeRunning cleared alone, until the card's search has started (APS procedures)
+            ByProcedure,  // nothing: the procedure that the run starts writes its own (APS GoHome)
+        };
+        enum class HomedFlag {
+            Follows,    // every step that writes HomeDone writes Homed to the same value (ACS, APS GoHome)
+            Untouched,  // Homed is the procedure's own business (GTS, the APS card procedures)
+        };
+        enum class Search {
+            Ended,    // HomeRunning cleared
+            MayGoOn,  // the stop that should have ended it failed: HomeRunning stays set (APS)
+        };
+
+        HomingRun(AxisBase& axis, Opening eOpening, HomedFlag eHomed);
+        HomingRun(const HomingRun&) = delete;
+        HomingRun& operator=(const HomingRun&) = delete;
+        ~HomingRun() = default;
+
+        // HomeRunning set alone: the search now runs on the controller or the card.
+        void MarkRunning();
+        // Returns while the search goes on with nobody waiting for it: HomeRunning set, HomeDone
+        // and HomeFailed cleared, HomeResult 0. CompleteHomingInProgress ends it (APS).
+        void LeaveRunning();
+        // HomeDone set, HomeRunning and HomeFailed cleared, HomeResult 0; returns 0.
+        int Succeed();
+        // HomeFailed set, HomeDone cleared, HomeResult nResult (0 for a run that returned 0 without
+        // homing the axis); returns nResult.
+        int Fail(int nResult, Search eSearch = Search::Ended);
+        // Succeed for 0, else Fail(nResult).
+        int End(int nResult) { return nResult == 0 ? Succeed() : Fail(nResult); }
+
+    private:
+        AxisBase& m_axis;
+        HomedFlag m_eHomed;
+    };
+    // Outside a run: HomeDone set alone, the rest as it stands (GTS start-up counts the axis
+    // homed; the ACS buffer procedures).
+    void MarkHomeDone();
+    // An arrival ends a run left running (HomeRunning set): HomeDone and Homed set, HomeRunning
+    // and HomeFailed cleared, HomeResult 0, all in one lock; false, nothing written, without one.
+    bool CompleteHomingInProgress();
 
     // ---- Life cycle ---------------------------------------------------------------------------
     struct ShutdownResult {
@@ -384,6 +443,12 @@ private:
     // Tests reach the kind word to exercise the guards that read it; the library never writes it.
     friend struct AxisTypeWordTestAccess;
     int& AxisTypeWordRef() { return m_nAxisType; }
+
+    // The combinations of home flags that the homing steps write.
+    enum class HomeFlags { Running, Done, Failed, FailedRunning };
+    // The one writer of the home state for HomingRun and the transitions beside it, with the state
+    // lock held: the flags, HomeResult when given, and Homed = HomeDone with HomedFlag::Follows.
+    void WriteHomeLocked(HomeFlags eFlags, std::optional<int> nResult, HomingRun::HomedFlag eHomed);
 
     mutable std::mutex m_StateMutex;
     // The record's ControlAxisData part (null for forcer records), found once when the record is

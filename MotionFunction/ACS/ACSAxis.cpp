@@ -653,11 +653,8 @@ int ACSAxis::GoHome(double timeoutMs) {
     const int nBuffer = pControl->HomingBuffer;
     WaitScope wait(*this, timeoutMs > 0.0);
 
-    UpdateHome([](AxisHomeStatus& home) {
-        home.HomeDone = home.HomeRunning = false;
-        home.HomeFailed = true;
-    });
-    SetStatusFlag(&AxisStatus::Homed, false);
+    // Failed (and not homed) from the start: only the flag seen in time makes it a success.
+    HomingRun run(*this, HomingRun::Opening::Failed, HomingRun::HomedFlag::Follows);
     SetTargetValue(&TargetProfile::TargetPos, 0.0);
 
     // The flag keeps its value between runs: a 1 left from the last one would report success at once.
@@ -667,14 +664,10 @@ int ACSAxis::GoHome(double timeoutMs) {
     if (nRet == 0) nRet = LibraryResult(acsc_RunBuffer(m_pHandle, nBuffer, nullptr, nullptr));
     if (nRet != 0) {
         qCDebug(lcOrvixAcs) << "fail to Home";
-        UpdateHome([&](AxisHomeStatus& home) {
-            home.HomeRunning = false;
-            home.HomeResult = nRet;
-        });
-        return nRet;
+        return run.Fail(nRet);
     }
-    UpdateHome([](AxisHomeStatus& home) { home.HomeRunning = true; });
-    if (!(timeoutMs > 0.0)) return 0;
+    run.MarkRunning();
+    if (!(timeoutMs > 0.0)) return 0;  // the program runs on; nothing completes the home state
 
     qCDebug(lcOrvixAcs) << "begin timing";
     const int64_t nStartUs = orv::clock().nowUs();
@@ -700,13 +693,7 @@ int ACSAxis::GoHome(double timeoutMs) {
     }
     if (bHomed) {
         qCDebug(lcOrvixAcs) << "Homed Already";
-        UpdateHome([](AxisHomeStatus& home) {
-            home.HomeDone = true;
-            home.HomeRunning = home.HomeFailed = false;
-            home.HomeResult = 0;
-        });
-        SetStatusFlag(&AxisStatus::Homed, true);
-        return 0;
+        return run.Succeed();
     }
 
     qCDebug(lcOrvixAcs) << "Time over";
@@ -714,17 +701,13 @@ int ACSAxis::GoHome(double timeoutMs) {
     // next GoHome could not start it. Failure is reported whatever the stop returns.
     acsc_StopBuffer(m_pHandle, nBuffer, nullptr);
     TimedOut(OnTimeout::StopAxis);
-    UpdateHome([](AxisHomeStatus& home) {
-        home.HomeRunning = false;
-        home.HomeResult = ErrTimeout;
-    });
-    return ErrTimeout;
+    return run.Fail(ErrTimeout);
 }
 
 int ACSAxis::RunHomeProcBuffer() {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = LibraryResult(acsc_RunBuffer(m_pHandle, kHomeProcBuffer, nullptr, nullptr))) return nRet;
-    UpdateHome([](AxisHomeStatus& home) { home.HomeDone = true; });
+    MarkHomeDone();
     return 0;
 }
 

@@ -607,12 +607,12 @@ constexpr double kHomeCurve = 0.5;
 
 }  // namespace
 
-int APSAxis::RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm ePosForm) {
+int APSAxis::RunCardHoming(int32_t nMode, std::optional<int32_t> nParam24, HomePosForm ePosForm) {
     if (int nRet = GuardRecordKind()) return nRet;
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
-    UpdateHome([](AxisHomeStatus& home) { home.HomeRunning = false; });
-    auto run = [&]() -> int {
+    HomingRun run(*this, HomingRun::Opening::NotRunning, HomingRun::HomedFlag::Untouched);
+    auto startOnCard = [&]() -> int {
         // Every record value is converted before the first write: one that is refused sends none.
         double dAcc = 0.0, dVel1 = 0.0, dVel2 = 0.0, dHomeCounts = 0.0;
         if (int nRet = ToCardCounts(pControl->HomingAccel, false, dAcc)) return nRet;
@@ -626,8 +626,8 @@ int APSAxis::RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm e
         // The parameters in the card's order; the first failure leaves the earlier ones written.
         if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_MODE, nMode)) return nRet;
         if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_DIR, pControl->HomingDir1)) return nRet;
-        if (pParam24 != nullptr) {
-            if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_EZA, *pParam24)) return nRet;
+        if (nParam24) {
+            if (int nRet = APS_set_axis_param(Axis(), APS_PRM_HOME_EZA, *nParam24)) return nRet;
         }
         if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_CURVE, kHomeCurve)) return nRet;
         if (int nRet = APS_set_axis_param_f(Axis(), APS_PRM_HOME_ACC, dAcc)) return nRet;
@@ -641,40 +641,30 @@ int APSAxis::RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm e
         }
         return APS_home_move(Axis());
     };
-    const int nRet = run();
-    UpdateHome([&](AxisHomeStatus& home) {
-        home.HomeRunning = nRet == 0;
-        if (nRet == 0) return;
-        home.HomeDone = false;
-        home.HomeResult = nRet;
-        home.HomeFailed = true;
-    });
-    return nRet;
+    if (int nRet = startOnCard()) return run.Fail(nRet);
+    run.MarkRunning();  // the search runs on the card: the wait of GoHome or an arrival ends it
+    return 0;
 }
 
 int APSAxis::HomeProc2() {
-    const int32_t nParam24 = 0;
-    return RunCardHoming(kHomeModeSearch, &nParam24, HomePosForm::Counts);
+    return RunCardHoming(kHomeModeSearch, 0, HomePosForm::Counts);
 }
 
 int APSAxis::HomeProc4() {
-    return RunCardHoming(kHomeModeSensor, nullptr, HomePosForm::None);
+    return RunCardHoming(kHomeModeSensor, std::nullopt, HomePosForm::None);
 }
 
 int APSAxis::HomeProc6() {
-    const int32_t nParam24 = 1;
-    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::Counts);
+    return RunCardHoming(kHomeModeIndex, 1, HomePosForm::Counts);
 }
 
 int APSAxis::HomeProc7() {
-    const int32_t nParam24 = 1;
-    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
+    return RunCardHoming(kHomeModeIndex, 1, HomePosForm::AsStored);
 }
 
 // NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
 int APSAxis::HomeProc8() {
-    const int32_t nParam24 = 0;
-    return RunCardHoming(kHomeModeIndex, &nParam24, HomePosForm::AsStored);
+    return RunCardHoming(kHomeModeIndex, 0, HomePosForm::AsStored);
 }
 
 // NOLINTNEXTLINE(bugprone-virtual-near-miss) // a card procedure of its own, not a HomeProc override
@@ -753,70 +743,42 @@ int APSAxis::GoHome(double timeoutMs) {
     if (int nRet = CheckTimeout(timeoutMs)) return nRet;
     // Open before the start: a Stop from another thread right after it still fails the run.
     WaitScope scope(*this, timeoutMs > 0.0);
+    HomingRun run(*this, HomingRun::Opening::ByProcedure, HomingRun::HomedFlag::Follows);
     // A forcer record has no homing fields.
     const int nStart = pControl != nullptr ? RunHomeProc(pControl->HomingProcId) : ErrAxisType;
-    if (nStart != 0) {
-        UpdateHome([&](AxisHomeStatus& home) {
-            home.HomeDone = false;
-            home.HomeRunning = false;
-            home.HomeFailed = true;
-            home.HomeResult = nStart;
-        });
-        SetStatusFlag(&AxisStatus::Homed, false);
-        return nStart;
-    }
+    if (nStart != 0) return run.Fail(nStart);
     SetTargetValue(&TargetProfile::TargetPos, 0.0);
     if (!(timeoutMs > 0.0)) {
         // IsArrival completes the run when the axis stands at 0.0.
-        UpdateHome([](AxisHomeStatus& home) {
-            home.HomeDone = false;
-            home.HomeRunning = true;
-            home.HomeFailed = false;
-            home.HomeResult = 0;
-        });
-        SetStatusFlag(&AxisStatus::Homed, false);
+        run.LeaveRunning();
         RestoreMoveProfile();
         return 0;
     }
-    return WaitHomingEnd(timeoutMs);
+    return WaitHomingEnd(run, timeoutMs);
 }
 
-int APSAxis::WaitHomingEnd(double dTimeoutMs) {
+int APSAxis::WaitHomingEnd(HomingRun& run, double dTimeoutMs) {
     const int64_t nStartUs = orv::clock().nowUs();
     for (;;) {
         const int32_t nMotion = APS_motion_status(Axis());
         const int32_t nIo = IoStatus();
         // Read after the words: a Stop flags the wait before it reaches the card, so a word that
         // shows the stopped search is never taken for its end.
-        if (WaitInterrupted()) return EndHomingFailed(true);
+        if (WaitInterrupted()) return EndHomingFailed(run, HomingRun::Search::Ended);
         const bool bEnded = (nMotion & APS_MTS_HMV) == 0 && (nMotion & APS_MTS_MDN) != 0;
-        if (bEnded && (nIo & APS_MIO_ALM) != 0) return EndHomingFailed(true);
-        if (bEnded && (nIo & kDriveOnBit) != 0) {
-            UpdateHome([](AxisHomeStatus& home) {
-                home.HomeDone = true;
-                home.HomeRunning = false;
-                home.HomeFailed = false;
-                home.HomeResult = 0;
-            });
-            SetStatusFlag(&AxisStatus::Homed, true);
-            return 0;
-        }
+        if (bEnded && (nIo & APS_MIO_ALM) != 0) return EndHomingFailed(run, HomingRun::Search::Ended);
+        if (bEnded && (nIo & kDriveOnBit) != 0) return run.Succeed();
         const int64_t nElapsedMs = (orv::clock().nowUs() - nStartUs) / 1000;
         if (!(dTimeoutMs > static_cast<double>(nElapsedMs))) break;
     }
-    return EndHomingFailed(Stop(0) == 0);
+    // Only a stop that the card took ends the search: otherwise it may go on moving the axis.
+    return EndHomingFailed(run, Stop(0) == 0 ? HomingRun::Search::Ended : HomingRun::Search::MayGoOn);
 }
 
-// bStopped: the axis is known to stand (the time-out's stop succeeded, or the run was already
-// ended by a stop or the alarm), so no run goes on.
-int APSAxis::EndHomingFailed(bool bStopped) {
-    UpdateHome([&](AxisHomeStatus& home) {
-        home.HomeRunning = !bStopped;
-        home.HomeDone = false;
-        home.HomeFailed = true;
-        home.HomeResult = ErrTimeout;
-    });
-    SetStatusFlag(&AxisStatus::Homed, false);
+// Search::Ended when the axis is known to stand: the time-out's stop succeeded, or the run was
+// already ended by a stop or the alarm.
+int APSAxis::EndHomingFailed(HomingRun& run, HomingRun::Search eSearch) {
+    run.Fail(ErrTimeout, eSearch);
     RestoreMoveProfile();
     return ErrTimeout;
 }
@@ -870,19 +832,8 @@ bool APSAxis::IsArrival() {
     if (GetTargetPos(dTarget) != 0 || GetTolerance(dTol, dSettle) != 0) return false;
     if (dTarget - dTol <= dFeedback && dFeedback <= dTarget + dTol) {
         // An arrival completes a homing run in progress; any other arrival leaves the home state.
-        bool bHoming = false;
-        UpdateHome([&](AxisHomeStatus& home) {
-            bHoming = home.HomeRunning;
-            if (!bHoming) return;
-            home.HomeDone = true;
-            home.HomeRunning = false;
-            home.HomeFailed = false;
-            home.HomeResult = 0;
-        });
-        UpdateStatus([&](AxisStatus& status) {
-            if (bHoming) status.Homed = true;
-            status.Arrived = true;
-        });
+        CompleteHomingInProgress();
+        SetStatusFlag(&AxisStatus::Arrived, true);
         return true;
     }
     SetStatusFlag(&AxisStatus::Arrived, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "MotionFunction/AxisBase.h"
@@ -134,15 +135,15 @@ private:
     // How a card homing procedure passes the home position: in counts (parameter 23), as stored in
     // the record (parameter 27), or not at all.
     enum class HomePosForm { Counts, AsStored, None };
-    // The card homing procedures: mode into parameter 16, pParam24 (null: not written), the home
+    // The card homing procedures: mode into parameter 16, nParam24 (when given), the home
     // parameters, then APS_home_move.
-    int RunCardHoming(int32_t nMode, const int32_t* pParam24, HomePosForm ePosForm);
+    int RunCardHoming(int32_t nMode, std::optional<int32_t> nParam24, HomePosForm ePosForm);
     int RunHomeProc(int nProcId);
     // The body of HomeProc5 after Homed is set; Homed is cleared on every return.
     int RunHomeProc5();
     // The homing wait of GoHome, and its endings.
-    int WaitHomingEnd(double dTimeoutMs);
-    int EndHomingFailed(bool bStopped);
+    int WaitHomingEnd(HomingRun& run, double dTimeoutMs);
+    int EndHomingFailed(HomingRun& run, HomingRun::Search eSearch);
     // The profile that homing leaves: the record's maxima.
     void RestoreMoveProfile();
 

@@ -163,7 +163,7 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
 
     // A GTS axis counts as homed after start-up, without a homing run.
     UpdateStatus([](AxisStatus& status) { status.Ready = status.Homed = true; });
-    UpdateHome([](AxisHomeStatus& home) { home.HomeDone = true; });
+    MarkHomeDone();
     return 0;
 }
 
@@ -624,42 +624,13 @@ int GTSAxis::ChangeVelR(double ratio) {
 
 // ---- Homing -------------------------------------------------------------------------------------
 
-// One homing run, from its first step to its result: HomeRunning while it runs; at its end exactly
-// one of HomeDone (the run returned 0 and homed the axis) and HomeFailed, and HomeResult the code.
-class GTSAxis::HomingRun {
-public:
-    explicit HomingRun(GTSAxis& axis) : m_axis(axis) {
-        m_axis.UpdateHome([](AxisHomeStatus& home) {
-            home.HomeRunning = true;
-            home.HomeDone = home.HomeFailed = false;
-        });
-    }
-    HomingRun(const HomingRun&) = delete;
-    HomingRun& operator=(const HomingRun&) = delete;
-
-    int End(int nResult, bool bHomed) {
-        const bool bDone = nResult == 0 && bHomed;
-        m_axis.UpdateHome([&](AxisHomeStatus& home) {
-            home.HomeRunning = false;
-            home.HomeDone = bDone;
-            home.HomeFailed = !bDone;
-            home.HomeResult = nResult;
-        });
-        return nResult;
-    }
-
-private:
-    GTSAxis& m_axis;
-};
-
 int GTSAxis::GoHome(double timeoutMs) {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = CheckTimeout(timeoutMs)) return nRet;
     if (int nRet = GuardSoftLimitCheckOn()) return nRet;  // refused: nothing changes
     WaitScope wait(*this);
-    HomingRun run(*this);
-    const int nRet = RunGoHome(timeoutMs > 0.0 ? timeoutMs : kHomeBoundMs);
-    return run.End(nRet, nRet == 0);
+    HomingRun run(*this, HomingRun::Opening::Running, HomingRun::HomedFlag::Untouched);
+    return run.End(RunGoHome(timeoutMs > 0.0 ? timeoutMs : kHomeBoundMs));
 }
 
 int GTSAxis::RunGoHome(double dBoundMs) {
@@ -697,9 +668,8 @@ int GTSAxis::RunGoHome(double dBoundMs) {
 int GTSAxis::HomeProc1() {
     if (int nRet = GuardCard()) return nRet;
     WaitScope wait(*this);
-    HomingRun run(*this);
-    const int nRet = RunHomeProc1(kHomeBoundMs);
-    return run.End(nRet, nRet == 0);
+    HomingRun run(*this, HomingRun::Opening::Running, HomingRun::HomedFlag::Untouched);
+    return run.End(RunHomeProc1(kHomeBoundMs));
 }
 
 int GTSAxis::SetHomeRequest(int16_t nLevel) {
@@ -770,8 +740,8 @@ int GTSAxis::RunHomeProc1(double dBoundMs) {
 int GTSAxis::HomeProc5() {
     if (int nRet = GuardCard()) return nRet;
     WaitScope wait(*this);
-    HomingRun run(*this);
-    return run.End(RunHomeProc5(), false);
+    HomingRun run(*this, HomingRun::Opening::Running, HomingRun::HomedFlag::Untouched);
+    return run.Fail(RunHomeProc5());  // no search: the run fails, with 0 when the preparation went through
 }
 
 // Prepares the axis and opens the card's soft limits; it contains no search, so the run fails.

@@ -138,7 +138,6 @@ private:
     int ApplyVelocity(double dVel);
 
     // ---- Homing ----
-    class HomingRun;
     // GoHome after its guards: stop, pause, clear, stepper presets, then the procedure of
     // HomingProcId; 20 for an id that leaves the axis not homed.
     int RunGoHome(double dBoundMs);

@@ -171,6 +171,16 @@ TEST_F(ApsHomingTest, AFailingParameterLeavesTheEarlierOnesAndStartsNothing) {
     EXPECT_EQ(HomeState(), (Home5{false, false, true, APS_ERR_STATE, false}));
 }
 
+// Called on its own, a card procedure whose start fails ends its run there: HomeFailed with the
+// code, HomeRunning cleared, and Homed left to GoHome.
+TEST_F(ApsHomingTest, ACardProcedureOnItsOwnRecordsItsFailedStart) {
+    axis.StartHomingRun();
+    apssim::faults().failOnCall("APS_set_axis_param", 2, APS_ERR_PARAM);  // parameter 17
+    EXPECT_EQ(axis.HomeProc6(), APS_ERR_PARAM);
+    EXPECT_EQ(HomeState(), (Home5{false, false, true, APS_ERR_PARAM, true}));
+    EXPECT_EQ(apssim::journal().count("APS_home_move"), 0u);
+}
+
 TEST_F(ApsHomingTest, ProcedureIdsOutsideTheTableChangeNothing) {
     for (int nProcId : {0, 3, 10, -1}) {
         SCOPED_TRACE(nProcId);

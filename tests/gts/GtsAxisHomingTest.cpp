@@ -119,6 +119,27 @@ TEST_F(GtsHomingTest, DoneThatNeverComesEndsAtTheBoundWithTheRequestBackAtIdle) 
     EXPECT_EQ(axis.MoveAbs(100.0, 0.0), ErrNotHomed);
 }
 
+// Called on its own, procedure 1 shows its run and its end as it does under GoHome.
+TEST_F(GtsHomingTest, ProcedureOneOnItsOwnShowsItsRunAndItsEnd) {
+    ASSERT_EQ(axis.HomeProc1(), 0);
+    EXPECT_TRUE(axis.IsHomed());
+    ExpectRunEnded(axis, 0);
+
+    device.script = gtssim::HomingDevice::Script::Never;
+    gtssim::setHomingDevice(0, device);
+    int nResult = -1;
+    std::thread homing([&] { nResult = axis.HomeProc1(); });
+    while ((gtssim::outputs(0) & kRequestBit) != 0 || gtssim::homingSearches(0) == 0)
+        std::this_thread::yield();
+    const AxisHomeStatus running = HomeOf(axis);
+    EXPECT_TRUE(running.HomeRunning);
+    EXPECT_FALSE(running.HomeDone || running.HomeFailed);
+    EXPECT_EQ(axis.Stop(1), 0);
+    homing.join();
+    EXPECT_EQ(nResult, ErrTimeout);
+    ExpectRunEnded(axis, ErrTimeout);
+}
+
 // A Stop from another thread (the axis test window's button) ends the search within one poll.
 TEST_F(GtsHomingTest, StopFromAnotherThreadEndsTheSearchWithinOnePoll) {
     device.script = gtssim::HomingDevice::Script::Never;

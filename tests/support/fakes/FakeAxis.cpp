@@ -348,33 +348,16 @@ int FakeAxis::GoHome(double timeoutMs) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = CheckTimeout(timeoutMs)) return nRet;
     WaitScope wait(*this);
-    UpdateHome([](AxisHomeStatus& home) {
-        home.HomeRunning = true;
-        home.HomeDone = home.HomeFailed = false;
-    });
-    SetStatusFlag(&AxisStatus::Homed, false);
+    HomingRun run(*this, HomingRun::Opening::Running, HomingRun::HomedFlag::Follows);
     int nRet = m_script.Call("GoHome");
     if (nRet == 0) nRet = PauseInWait(0);  // the end of the run, where a homing step would pause
-    if (nRet != 0) {
-        UpdateHome([&](AxisHomeStatus& home) {
-            home.HomeRunning = false;
-            home.HomeFailed = true;
-            home.HomeResult = nRet;
-        });
-        return nRet;
-    }
+    if (nRet != 0) return run.Fail(nRet);
     {
         std::lock_guard<std::mutex> lock(m_hwMutex);
         m_hw.dEncCounts = m_hw.dPrfCounts = m_hw.dTargetCounts = 0.0;
         m_hw.bMoving = false;
     }
-    UpdateHome([](AxisHomeStatus& home) {
-        home.HomeRunning = false;
-        home.HomeDone = true;
-        home.HomeResult = 0;
-    });
-    SetStatusFlag(&AxisStatus::Homed, true);
-    return 0;
+    return run.Succeed();
 }
 
 // ---- Status ------------------------------------------------------------------------------------
