@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <utility>
 
 #include "platform/clock/Clock.h"
 
@@ -204,43 +203,52 @@ int AxisBase::RatioOfMax(double dRatio, double ControlAxisData::*pMax, double& d
     return 0;
 }
 
-int AxisBase::CheckLaterRatioSteps(double dSquare, double dCube, int& nFailedStep) const {
+int AxisBase::CheckLaterRatioSteps(double dSquare, double dCube, RatioStep& eFailedStep) const {
     // Without a ControlAxisData part the velocity step refuses, before it sends anything.
     if (ControlRecord() == nullptr) return 0;
-    const std::pair<double, double ControlAxisData::*> steps[] = {
-        {dSquare, &ControlAxisData::MaximumAcceleration},
-        {dCube, &ControlAxisData::MaximumJerk},
+    const struct {
+        double dFactor;
+        double ControlAxisData::*pMax;
+        RatioStep eStep;
+    } steps[] = {
+        {dSquare, &ControlAxisData::MaximumAcceleration, RatioStep::AccDec},
+        {dCube, &ControlAxisData::MaximumJerk, RatioStep::Jerk},
     };
-    for (int i = 0; i < 2; ++i) {
+    for (const auto& step : steps) {
         double dValue = 0.0;
         double dCounts = 0.0;
-        if (RatioOfMax(steps[i].first, steps[i].second, dValue) != 0 ||
+        if (RatioOfMax(step.dFactor, step.pMax, dValue) != 0 ||
             CheckedToCounts(dValue, false, CountForm::Exact, dCounts) != 0) {
-            nFailedStep = i + 1;
+            eFailedStep = step.eStep;
             return ErrGeneric;
         }
     }
     return 0;
 }
 
-int AxisBase::ApplyRatioProfile(double dRatio, int* pFailedStep) {
+int AxisBase::ApplyRatioProfile(double dRatio, RatioStep& eFailedStep) {
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = RequireFinite({dRatio})) return nRet;
     const double dSquare = std::pow(dRatio, 2);
     const double dCube = std::pow(dRatio, 3);
-    int nStep = 0;
-    int nRet = CheckLaterRatioSteps(dSquare, dCube, nStep);
+    RatioStep eStep = RatioStep::Velocity;
+    int nRet = CheckLaterRatioSteps(dSquare, dCube, eStep);
     if (nRet == 0) nRet = SetTargetVelR(dRatio);
     if (nRet == 0) {
         nRet = SetTargetAccDecR(dSquare, dSquare);
-        nStep = 1;
+        eStep = RatioStep::AccDec;
     }
     if (nRet == 0) {
         nRet = SetTargetJerkR(dCube);
-        nStep = 2;
+        eStep = RatioStep::Jerk;
     }
-    if (nRet != 0 && pFailedStep != nullptr) *pFailedStep = nStep;
+    if (nRet != 0) eFailedStep = eStep;
     return nRet;
+}
+
+int AxisBase::ApplyRatioProfile(double dRatio) {
+    RatioStep eUnused = RatioStep::Velocity;
+    return ApplyRatioProfile(dRatio, eUnused);
 }
 
 // ---- Moves --------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
@@ -56,6 +57,10 @@ private:
 //   CompleteHomingInProgress for the writes outside a run).
 // - Every write into the bound record goes through UpdateRecord / UpdateControlRecord (the
 //   windows read the record under the same lock, through IAxisRecordAccess).
+// - The moves: derive from AxisMoveForms<the back-end> (below) and write its two runs, one
+//   absolute and one relative, each taking the MoveRequest that the eight move forms build.
+// - Reads of a vendor value: ReadRawWith / ReadInUnits with the vendor's call and retry rule,
+//   after the back-end's own guards.
 // - SetAxisData is the back-end's first virtual operation of its own, right after the interface.
 class AxisBase : public OrvAxis, public AxisRecordAccessPart {
 public:
@@ -222,6 +227,38 @@ protected:
     static int CountsFromProduct(double dProduct, int& nCounts);
     static int SaturatedCounts(double dProduct);
 
+    // ---- Reads --------------------------------------------------------------------------------
+    // How a read's counts become user units: FromPulse as it stands (GTS), or CheckedFromPulse,
+    // which refuses a result that is not finite with 1 (ACS, APS).
+    enum class UnitsForm { AsConverted, Checked };
+    // One vendor read under its retry rule: fnCall(double*) makes one call into a value of its
+    // own and gives what the vendor returns; fnRule(fnOnce) makes the calls of the read (fnOnce
+    // is one of them) and gives the result code, 0 for success. dRaw is written only on 0.
+    template <class Rule, class Call>
+    static int ReadRawWith(Rule&& fnRule, Call&& fnCall, double& dRaw) {
+        double dValue = 0.0;
+        if (int nRet = fnRule([&] { return fnCall(&dValue); })) return nRet;
+        dRaw = dValue;
+        return 0;
+    }
+    // The same read in user units: the counts converted with or without the origin (eForm), then
+    // times dScale (1000 for a vendor's per-ms velocities); dOut is written only on 0. A back-end
+    // runs its own guards first, in its own order.
+    template <class Rule, class Call>
+    int ReadInUnits(Rule&& fnRule, Call&& fnCall, UnitsForm eForm, bool bWithOrigin, double dScale,
+                    double& dOut) {
+        double dRaw = 0.0;
+        if (int nRet = ReadRawWith(std::forward<Rule>(fnRule), std::forward<Call>(fnCall), dRaw)) return nRet;
+        double dUnits = 0.0;
+        if (eForm == UnitsForm::AsConverted) {
+            dUnits = FromPulse(dRaw, bWithOrigin);
+        } else if (int nRet = CheckedFromPulse(dRaw, bWithOrigin, dUnits)) {
+            return nRet;
+        }
+        dOut = dUnits * dScale;
+        return 0;
+    }
+
     // ---- Maxima -------------------------------------------------------------------------------
     // The record field pMax: 1 before Init, nWordRefusal while the kind word is 1 or 3, 14 without
     // a ControlAxisData part (dValue untouched).
@@ -233,19 +270,35 @@ protected:
     // dValue = dRatio x the record field pMax (&ControlAxisData::MaximumVelocity and so on):
     // 1 before Init or for a non-finite ratio or result, 14 without a ControlAxisData part.
     int RatioOfMax(double dRatio, double ControlAxisData::*pMax, double& dValue) const;
+    // The steps of a ratio profile, in the order they are sent.
+    enum class RatioStep { Velocity, AccDec, Jerk };
     // The profile of a ratio move: SetTargetVelR(r), SetTargetAccDecR(r^2, r^2), SetTargetJerkR(r^3)
     // (virtual calls, powers through std::pow(double, int)); the first non-zero result ends it. A
-    // plain move passes 1.0. pFailedStep, when given, receives 0, 1 or 2 for the failing setter.
-    // Every value is checked before the first setter runs: r^2 and r^3 times their maxima, and
-    // their counts, must be finite, else 1 with the step that would fail (a vendor setter that
-    // refused them would do so after the velocity went out). The velocity step refuses on its own.
-    int ApplyRatioProfile(double dRatio, int* pFailedStep = nullptr);
+    // plain move passes 1.0. On a refusal by a step, eFailedStep names it (left as it was when the
+    // guards before the steps refuse). Every value is checked before the first setter runs: r^2
+    // and r^3 times their maxima, and their counts, must be finite, else 1 with the step that would
+    // fail (a vendor setter that refused them would do so after the velocity went out). The
+    // velocity step refuses on its own.
+    int ApplyRatioProfile(double dRatio, RatioStep& eFailedStep);
+    int ApplyRatioProfile(double dRatio);
 
     // ---- Moves --------------------------------------------------------------------------------
+    // The rule sets are built by name from the defaults, so that no reader decodes a list of
+    // flags: AbsMoveRules().AllowJogMode(true).PerDirectionEnables(false).
     struct AbsMoveRules {
         bool bAllowJogMode = false;        // GTS: move mode 1 is accepted as well as 0
         bool bPerDirectionEnables = true;  // ACS, APS: each side only while its enable is set
         bool bRecordLimitFlags = true;     // ACS, APS: PosSoftLimit / NegSoftLimit follow the test
+
+        constexpr AbsMoveRules AllowJogMode(bool bOn) const {
+            return With(*this, &AbsMoveRules::bAllowJogMode, bOn);
+        }
+        constexpr AbsMoveRules PerDirectionEnables(bool bOn) const {
+            return With(*this, &AbsMoveRules::bPerDirectionEnables, bOn);
+        }
+        constexpr AbsMoveRules RecordLimitFlags(bool bOn) const {
+            return With(*this, &AbsMoveRules::bRecordLimitFlags, bOn);
+        }
     };
     // Guards of the absolute moves, in this order: 1 before Init, 9 not homed, 14 kind word 1 or 3,
     // 3 move mode, 1 non-finite target, then TestSoftLimits. Converting the target is the
@@ -263,11 +316,35 @@ protected:
         bool bRequireSoftLimitCheck = true;  // 8 while checking is off (ACS, GTS)
         bool bTestLimits = true;             // the limit test on start + dist (ACS)
         AbsMoveRules limits;
+
+        constexpr RelMoveRules RequireSoftLimitCheck(bool bOn) const {
+            return With(*this, &RelMoveRules::bRequireSoftLimitCheck, bOn);
+        }
+        constexpr RelMoveRules TestLimits(bool bOn) const {
+            return With(*this, &RelMoveRules::bTestLimits, bOn);
+        }
+        constexpr RelMoveRules Limits(const AbsMoveRules& limitRules) const {
+            return With(*this, &RelMoveRules::limits, limitRules);
+        }
     };
     // Guards of the relative moves: 1 before Init, 3 unless move mode 0, 8 (when asked), 1 for a
     // non-finite distance, then dStart = GetEncPos (its code) and dTarget = dStart + dDist, and the
     // limit test on dTarget when asked.
     int PrepareRelMove(double dDist, const RelMoveRules& rules, double& dStart, double& dTarget);
+    // What one of the eight move forms asks for, as AxisMoveForms builds it: a back-end's two runs
+    // take it and use what their vendor uses (GTS waits on IsArrival whatever the check position).
+    struct MoveRequest {
+        MoveRequest(double dValueIn, double dTimeoutMsIn) : dValue(dValueIn), dTimeoutMs(dTimeoutMsIn) {}
+        MoveRequest WithRatio(double dRatio) const { return With(*this, &MoveRequest::ratio, dRatio); }
+        MoveRequest WithCheckPos(double dCheckPos) const {
+            return With(*this, &MoveRequest::checkPos, dCheckPos);
+        }
+
+        double dValue;                   // the target of MoveAbs*, the distance of MoveRel*
+        double dTimeoutMs;               // as given: the run tests it (CheckTimeout)
+        std::optional<double> ratio;     // MoveAbsR, MoveRelR: of the record's maxima
+        std::optional<double> checkPos;  // the forms with a check position
+    };
     // State after the controller accepted a move: Moving set, TargetPos = dTargetPos.
     void MarkMoveStarted(double dTargetPos);
     // Stores the mode first, then 3 when it lies outside 0..7 taken as unsigned; the value stays.
@@ -434,11 +511,18 @@ protected:
     ShutdownResult ShutdownAxis();
 
 private:
+    // A copy of a rule set or a move request with one field changed: their named setters.
+    template <class Whole, class Field, class Given>
+    static constexpr Whole With(Whole whole, Field Whole::*pField, const Given& given) {
+        whole.*pField = given;
+        return whole;
+    }
+
     friend class AxisRecordAccessPart;
     bool ReadBoundRecord(const RecordReader& fnRead) const;
     bool EditBoundRecord(const RecordEditor& fnEdit);
     // The pre-check of ApplyRatioProfile for its acceleration and jerk steps.
-    int CheckLaterRatioSteps(double dSquare, double dCube, int& nFailedStep) const;
+    int CheckLaterRatioSteps(double dSquare, double dCube, RatioStep& eFailedStep) const;
 
     // Tests reach the kind word to exercise the guards that read it; the library never writes it.
     friend struct AxisTypeWordTestAccess;
@@ -460,4 +544,44 @@ private:
     std::thread::id m_WaitThread;
     int m_nWaitDepth = 0;
     std::atomic<bool> m_bWaitInterrupted{false};
+};
+
+// The eight move forms of the interface, written once: each builds the MoveRequest of its
+// arguments and hands it to the back-end's own runs, Axis::RunAbsMove(const MoveRequest&) and
+// Axis::RunRelMove(const MoveRequest&), which keep the back-end's order of steps (a back-end keeps
+// them private and names this class its friend). A back-end derives from AxisMoveForms<itself>:
+// reached through the template, its runs need no virtual function in AxisBase, whose table of
+// virtual functions is the host's.
+template <class Axis>
+class AxisMoveForms : public AxisBase {
+public:
+    int MoveAbs(double pos, double timeoutMs, double checkPos) final {
+        return Self().RunAbsMove(MoveRequest(pos, timeoutMs).WithCheckPos(checkPos));
+    }
+    int MoveAbs(double pos, double timeoutMs) final { return Self().RunAbsMove(MoveRequest(pos, timeoutMs)); }
+    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) final {
+        return Self().RunAbsMove(MoveRequest(pos, timeoutMs).WithRatio(ratio).WithCheckPos(checkPos));
+    }
+    int MoveAbsR(double pos, double ratio, double timeoutMs) final {
+        return Self().RunAbsMove(MoveRequest(pos, timeoutMs).WithRatio(ratio));
+    }
+    int MoveRel(double dist, double timeoutMs, double checkPos) final {
+        return Self().RunRelMove(MoveRequest(dist, timeoutMs).WithCheckPos(checkPos));
+    }
+    int MoveRel(double dist, double timeoutMs) final {
+        return Self().RunRelMove(MoveRequest(dist, timeoutMs));
+    }
+    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) final {
+        return Self().RunRelMove(MoveRequest(dist, timeoutMs).WithRatio(ratio).WithCheckPos(checkPos));
+    }
+    int MoveRelR(double dist, double ratio, double timeoutMs) final {
+        return Self().RunRelMove(MoveRequest(dist, timeoutMs).WithRatio(ratio));
+    }
+
+protected:
+    AxisMoveForms() = default;
+    ~AxisMoveForms() override = default;
+
+private:
+    Axis& Self() { return static_cast<Axis&>(*this); }
 };

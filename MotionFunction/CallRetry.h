@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace orv {
 
 // The retry rule of the vendor calls made with retry (feedback reads of every back-end, the APS
@@ -16,5 +18,13 @@ int WithRetry(Fn&& fn) {
     }
     return nRet;
 }
+
+// WithRetry as a rule object, for helpers that take a retry rule as a parameter (the axis reads).
+struct RetryRule {
+    template <class Fn>
+    int operator()(Fn&& fn) const {
+        return WithRetry(std::forward<Fn>(fn));
+    }
+};
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "MotionFunction/ACS/ACSAxis.h"
 
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 
 #include "MotionFunction/ACS/ACSTrace.h"
@@ -107,35 +108,39 @@ int ACSAxis::WritePositions(double dPos, const char* szFeedbackText, const char*
                   __LINE__);
 }
 
-int ACSAxis::ReadRaw(AxisRead fnRead, double& dRaw, int64_t* pTimeUs) {
-    double dValue = 0.0;
+ACSAxis::ReadRule ACSAxis::ReadRule::Timed() {
+    ReadRule rule;
+    rule.bTimed = true;
+    return rule;
+}
+
+template <class Call>
+int ACSAxis::ReadRule::operator()(Call&& fnOnce) {
     int32_t nResult = 0;
     for (int nCall = 0; nCall <= kReadRetries && nResult == 0; ++nCall) {
-        nResult = fnRead(m_pHandle, m_nAxisNo, &dValue, nullptr);
-        if (pTimeUs != nullptr) *pTimeUs = orv::clock().nowUs();
+        nResult = fnOnce();
+        if (bTimed) nLastCallUs = orv::clock().nowUs();
     }
-    if (int nRet = LibraryResult(nResult)) return nRet;
-    dRaw = dValue;
-    return 0;
+    return LibraryResult(nResult);
+}
+
+auto ACSAxis::AxisCall(AxisRead fnRead) const {
+    return [this, fnRead](double* pValue) { return fnRead(m_pHandle, m_nAxisNo, pValue, nullptr); };
 }
 
 int ACSAxis::ReadUnits(AxisRead fnRead, bool bWithOrigin, double dScale, double& dOut) {
     if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(fnRead, dRaw)) return nRet;
-    double dValue = 0.0;
-    if (int nRet = CheckedFromPulse(dRaw, bWithOrigin, dValue)) return nRet;
-    dOut = dValue * dScale;
-    return 0;
+    return ReadInUnits(ReadRule(), AxisCall(fnRead), UnitsForm::Checked, bWithOrigin, dScale, dOut);
 }
 
 int ACSAxis::ReadAcceleration(AxisRead fnVelocity, double& dAcc) {
     if (int nRet = GuardRecordKind()) return nRet;
     double dFirst = 0.0, dSecond = 0.0;
-    int64_t nFirstUs = 0, nSecondUs = 0;
-    if (int nRet = ReadRaw(fnVelocity, dFirst, &nFirstUs)) return nRet;
-    if (int nRet = ReadRaw(fnVelocity, dSecond, &nSecondUs)) return nRet;
-    const int64_t nDtMs = (nSecondUs - nFirstUs) / 1000;
+    ReadRule first = ReadRule::Timed();
+    ReadRule second = ReadRule::Timed();
+    if (int nRet = ReadRawWith(first, AxisCall(fnVelocity), dFirst)) return nRet;
+    if (int nRet = ReadRawWith(second, AxisCall(fnVelocity), dSecond)) return nRet;
+    const int64_t nDtMs = (second.nLastCallUs - first.nLastCallUs) / 1000;
     // Two samples within one millisecond carry no time base for a quotient.
     if (nDtMs == 0) {
         dAcc = 0.0;
@@ -535,96 +540,72 @@ int ACSAxis::SetTargetVel(double vel) {
 
 // ---- Moves --------------------------------------------------------------------------------------
 
-int ACSAxis::WaitAfterMove(double dTimeoutMs, const double* pCentre) {
-    if (pCentre != nullptr) return WaitCheckPosition(*pCentre, dTimeoutMs, OnTimeout::StopAxis);
+int ACSAxis::WaitAfterMove(double dTimeoutMs, const std::optional<double>& centre) {
+    if (centre) return WaitCheckPosition(*centre, dTimeoutMs, OnTimeout::StopAxis);
     return WaitArrival(dTimeoutMs, OnTimeout::StopAxis);
 }
 
-int ACSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs, const double* pCheck) {
+int ACSAxis::RunAbsMove(const MoveRequest& request) {
+    const double dPos = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
+    const std::optional<double>& ratio = request.ratio;
+    const std::optional<double>& checkPos = request.checkPos;
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     WaitScope wait(*this, dTimeoutMs > 0.0);
     if (int nRet = CheckAbsMove(dPos)) return nRet;
-    if (pRatio != nullptr) {
-        if (int nRet = RequireFinite({*pRatio})) return nRet;
+    if (ratio) {
+        if (int nRet = RequireFinite({*ratio})) return nRet;
     }
-    if (pCheck != nullptr) {
-        if (int nRet = CheckWaitWindow(*pCheck, dTimeoutMs)) return nRet;
+    if (checkPos) {
+        if (int nRet = CheckWaitWindow(*checkPos, dTimeoutMs)) return nRet;
     }
     double dCounts = 0.0;
     if (int nRet = PositionCounts(dPos, true, dCounts)) return nRet;
-    if (int nRet = CheckRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
+    if (int nRet = CheckRatioProfile(ratio.value_or(1.0))) return nRet;
     // The ratio form with a check position keeps its target even when the profile fails.
-    if (pRatio != nullptr && pCheck != nullptr) SetTargetValue(&TargetProfile::TargetPos, dPos);
+    if (ratio && checkPos) SetTargetValue(&TargetProfile::TargetPos, dPos);
 
-    int nFailedStep = -1;
-    if (int nRet = ApplyRatioProfile(pRatio != nullptr ? *pRatio : 1.0, &nFailedStep)) {
-        if (pRatio != nullptr && pCheck == nullptr) {
-            if (nFailedStep == 1) qCDebug(lcOrvixAcs) << "fail to set the ACC and DEC";
-            if (nFailedStep == 2) qCDebug(lcOrvixAcs) << "Fail to set the Jerk";
+    RatioStep eFailedStep = RatioStep::Velocity;
+    if (int nRet = ApplyRatioProfile(ratio.value_or(1.0), eFailedStep)) {
+        if (ratio && !checkPos) {
+            if (eFailedStep == RatioStep::AccDec) qCDebug(lcOrvixAcs) << "fail to set the ACC and DEC";
+            if (eFailedStep == RatioStep::Jerk) qCDebug(lcOrvixAcs) << "Fail to set the Jerk";
         }
         return nRet;
     }
     if (int nRet = LibraryResult(acsc_ToPoint(m_pHandle, ACSC_MOVE_ABSOLUTE, m_nAxisNo, dCounts, nullptr)))
         return nRet;
     MarkMoveStarted(dPos);
-    return WaitAfterMove(dTimeoutMs, pCheck);
+    return WaitAfterMove(dTimeoutMs, checkPos);
 }
 
-int ACSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheck) {
+int ACSAxis::RunRelMove(const MoveRequest& request) {
+    const double dDist = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
+    const std::optional<double>& ratio = request.ratio;
     if (int nRet = GuardBound()) return nRet;
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     WaitScope wait(*this, dTimeoutMs > 0.0);
     double dStart = 0.0, dTarget = 0.0;
-    if (int nRet = PrepareRelMove(dDist, RelMoveRules{}, dStart, dTarget)) return nRet;
-    if (pRatio != nullptr) {
-        if (int nRet = RequireFinite({*pRatio})) return nRet;
+    if (int nRet = PrepareRelMove(dDist, RelMoveRules(), dStart, dTarget)) return nRet;
+    if (ratio) {
+        if (int nRet = RequireFinite({*ratio})) return nRet;
     }
     // The window is centred on the check position taken from where the move starts.
-    const double dCentre = pCheck != nullptr ? dStart + *pCheck : 0.0;
-    if (pCheck != nullptr) {
-        if (int nRet = CheckWaitWindow(dCentre, dTimeoutMs)) return nRet;
+    std::optional<double> centre;
+    if (request.checkPos) centre = dStart + *request.checkPos;
+    if (centre) {
+        if (int nRet = CheckWaitWindow(*centre, dTimeoutMs)) return nRet;
     }
     double dCounts = 0.0;
     if (int nRet = PositionCounts(dDist, false, dCounts)) return nRet;
-    if (int nRet = CheckRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
-    if (int nRet = ApplyRatioProfile(pRatio != nullptr ? *pRatio : 1.0)) return nRet;
+    if (int nRet = CheckRatioProfile(ratio.value_or(1.0))) return nRet;
+    if (int nRet = ApplyRatioProfile(ratio.value_or(1.0))) return nRet;
     if (int nRet = LibraryResult(acsc_ToPoint(m_pHandle, ACSC_MOVE_RELATIVE, m_nAxisNo, dCounts, nullptr)))
         return nRet;
     MarkMoveStarted(dTarget);
-    return WaitAfterMove(dTimeoutMs, pCheck != nullptr ? &dCentre : nullptr);
-}
-
-int ACSAxis::MoveAbs(double pos, double timeoutMs, double checkPos) {
-    return RunAbsMove(pos, nullptr, timeoutMs, &checkPos);
-}
-
-int ACSAxis::MoveAbs(double pos, double timeoutMs) {
-    return RunAbsMove(pos, nullptr, timeoutMs, nullptr);
-}
-
-int ACSAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) {
-    return RunAbsMove(pos, &ratio, timeoutMs, &checkPos);
-}
-
-int ACSAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
-    return RunAbsMove(pos, &ratio, timeoutMs, nullptr);
-}
-
-int ACSAxis::MoveRel(double dist, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, nullptr, timeoutMs, &checkPos);
-}
-
-int ACSAxis::MoveRel(double dist, double timeoutMs) {
-    return RunRelMove(dist, nullptr, timeoutMs, nullptr);
-}
-
-int ACSAxis::MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, &ratio, timeoutMs, &checkPos);
-}
-
-int ACSAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
-    return RunRelMove(dist, &ratio, timeoutMs, nullptr);
+    return WaitAfterMove(dTimeoutMs, centre);
 }
 
 int ACSAxis::Jog(double vel) {

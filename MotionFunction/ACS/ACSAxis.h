@@ -29,7 +29,7 @@ class SerialPort;
 // to IPDriver:RemotePort (one socket, set up on the first send and again after a failed one).
 // Numbers are written in "%f" form whatever the process's locale. Calls on one axis come from one
 // thread at a time.
-class ACSAxis : public AxisBase {
+class ACSAxis : public AxisMoveForms<ACSAxis> {
 public:
     ACSAxis() = default;
     // Stop(1), then ServoOff, each failure logged, then the UDP socket closed; silent on an axis
@@ -71,14 +71,6 @@ public:
     int SetTargetAccDec(double acc, double dec) override;
     int SetTargetJerk(double jerk) override;
     int SetTargetVel(double vel) override;
-    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
-    int MoveAbs(double pos, double timeoutMs) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
-    int MoveRel(double dist, double timeoutMs, double checkPos) override;
-    int MoveRel(double dist, double timeoutMs) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
     int ChangeVel(double vel) override;
     int GoHome(double timeoutMs) override;
@@ -111,6 +103,8 @@ public:
     virtual int SetAxisData(AxisData* data);
 
 private:
+    friend class AxisMoveForms<ACSAxis>;  // the move forms call the two runs
+
     // The reads of one axis value share this form.
     using AxisRead = int32_t (*)(void*, int32_t, double*, void*);
     // A register write of the same form.
@@ -138,20 +132,32 @@ private:
     // The refusals of the record's values are logged as a wrong type; other results pass.
     int LoggedKind(int nRet, int nLine) const;
 
-    // One read with the retry rule: repeated at once while it fails, 11 calls at most. pTimeUs,
-    // when given, receives the clock time after the last call.
-    int ReadRaw(AxisRead fnRead, double& dRaw, int64_t* pTimeUs = nullptr);
-    // A servo or stepper read (14 otherwise) in user units: FromPulse(raw, bWithOrigin) x dScale.
+    // The controller's retry rule for reads: a call repeated at once while the library reports a
+    // failure, 11 calls at most; the result as LibraryResult gives it. A timed rule takes the
+    // clock time after every call: the acceleration read times its two samples by it.
+    struct ReadRule {
+        static ReadRule Timed();
+        template <class Call>
+        int operator()(Call&& fnOnce);
+
+        bool bTimed = false;
+        int64_t nLastCallUs = 0;  // timed: the clock time after the last call
+    };
+    // One call of an axis read, into the value it is given.
+    auto AxisCall(AxisRead fnRead) const;
+    // A servo or stepper read (14 otherwise) in user units, checked: CheckedFromPulse(raw,
+    // bWithOrigin) x dScale.
     int ReadUnits(AxisRead fnRead, bool bWithOrigin, double dScale, double& dOut);
     // The acceleration from two velocity samples (counts/ms apart by whole ms); 0.0 when the two
     // carry the same millisecond.
     int ReadAcceleration(AxisRead fnVelocity, double& dAcc);
 
-    // The moves: pRatio null for the full profile; pCheck null to wait for IsArrival.
-    int RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs, const double* pCheck);
-    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheck);
-    // The wait after a move was accepted.
-    int WaitAfterMove(double dTimeoutMs, const double* pCentre);
+    // The moves: without a ratio at the full profile; without a check position waiting for
+    // IsArrival.
+    int RunAbsMove(const MoveRequest& request);
+    int RunRelMove(const MoveRequest& request);
+    // The wait after a move was accepted: on the window around centre, when there is one.
+    int WaitAfterMove(double dTimeoutMs, const std::optional<double>& centre);
     // Homing buffer run of HomeProc6 and HomeProc7: buffer 1, HomeDone on success.
     int RunHomeProcBuffer();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "MotionFunction/APS/APSTrace.h"
 #include "MotionFunction/CallRetry.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using orv::RetryRule;
 using orv::WithRetry;
 
 // The source name of this file's log lines.
@@ -49,21 +51,18 @@ APSAxis::~APSAxis() {
 
 // ---- Helpers ------------------------------------------------------------------------------------
 
+auto APSAxis::CardCall(CardRead fnRead) const {
+    return [this, fnRead](double* pValue) { return fnRead(Axis(), pValue); };
+}
+
 int APSAxis::ReadRaw(CardRead fnRead, double& dRaw) {
     if (int nRet = GuardBound()) return nRet;
-    double dValue = 0.0;
-    if (int nRet = WithRetry([&] { return fnRead(Axis(), &dValue); })) return nRet;
-    dRaw = dValue;
-    return 0;
+    return ReadRawWith(RetryRule(), CardCall(fnRead), dRaw);
 }
 
 int APSAxis::ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut) {
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(fnRead, dRaw)) return nRet;
-    double dUnits = 0.0;
-    if (int nRet = CheckedFromPulse(dRaw, bWithOrigin, dUnits)) return nRet;
-    dOut = dUnits * dScale;
-    return 0;
+    if (int nRet = GuardBound()) return nRet;
+    return ReadInUnits(RetryRule(), CardCall(fnRead), UnitsForm::Checked, bWithOrigin, dScale, dOut);
 }
 
 int APSAxis::ReadAcceleration(CardRead fnRead, double& dAcc) {
@@ -416,11 +415,32 @@ int APSAxis::SetTargetVelR(double ratio) {
 
 // ---- Moves --------------------------------------------------------------------------------------
 
-int APSAxis::RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos) {
+int APSAxis::RunAbsMove(const MoveRequest& request) {
+    const double dPos = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
+    const std::optional<double>& checkPos = request.checkPos;
+    if (request.ratio) {
+        const double dRatio = *request.ratio;
+        if (int nRet = GuardBound()) return nRet;
+        if (int nRet = GuardHomed()) return nRet;
+        // Refused before the profile changes, as the plain form refuses before the move.
+        if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
+        if (checkPos) {
+            if (int nRet = CheckWaitWindow(*checkPos, dTimeoutMs)) return nRet;
+        }
+        // The move's own refusals, and the three profile values, before the first profile write: a
+        // move that is refused leaves the profile as it was.
+        if (int nRet = CheckAbsMove(dPos)) return nRet;
+        double dCounts = 0.0;
+        if (int nRet = CheckedToCounts(dPos, true, CountForm::Whole, dCounts)) return nRet;
+        if (int nRet = CheckRatioProfile(dRatio)) return nRet;
+        if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
+    }
+    // The command's checks, for a ratio move again after its profile went out.
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     if (int nRet = CheckAbsMove(dPos)) return nRet;
-    if (pCheckPos != nullptr) {
-        if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
+    if (checkPos) {
+        if (int nRet = CheckWaitWindow(*checkPos, dTimeoutMs)) return nRet;
     }
     double dCounts = 0.0;
     if (int nRet = CheckedToCounts(dPos, true, CountForm::Whole, dCounts)) return nRet;
@@ -430,26 +450,8 @@ int APSAxis::RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos)
     if (int nRet = WithRetry([&] { return APS_ptp(Axis(), kPtpOption, dCounts, &wait); })) return nRet;
     MarkMoveStarted(dPos);
     if (!(dTimeoutMs > 0.0)) return 0;
-    if (pCheckPos != nullptr) return WaitCheckPosition(*pCheckPos, dTimeoutMs, OnTimeout::StopAxis);
+    if (checkPos) return WaitCheckPosition(*checkPos, dTimeoutMs, OnTimeout::StopAxis);
     return WaitArrival(dTimeoutMs, OnTimeout::StopAxis);
-}
-
-int APSAxis::RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos) {
-    if (int nRet = GuardBound()) return nRet;
-    if (int nRet = GuardHomed()) return nRet;
-    // Refused before the profile changes, as the plain form refuses before the move.
-    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
-    if (pCheckPos != nullptr) {
-        if (int nRet = CheckWaitWindow(*pCheckPos, dTimeoutMs)) return nRet;
-    }
-    // The move's own refusals, and the three profile values, before the first profile write: a
-    // move that is refused leaves the profile as it was.
-    if (int nRet = CheckAbsMove(dPos)) return nRet;
-    double dCounts = 0.0;
-    if (int nRet = CheckedToCounts(dPos, true, CountForm::Whole, dCounts)) return nRet;
-    if (int nRet = CheckRatioProfile(dRatio)) return nRet;
-    if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
-    return RunAbsMove(dPos, dTimeoutMs, pCheckPos);
 }
 
 int APSAxis::CheckRatioProfile(double dRatio) const {
@@ -469,58 +471,22 @@ int APSAxis::CheckRatioProfile(double dRatio) const {
     return 0;
 }
 
-int APSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset) {
+int APSAxis::RunRelMove(const MoveRequest& request) {
+    const double dDist = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
     if (int nRet = GuardBound()) return nRet;
-    // Every given value before the feedback read; the absolute form checks them again.
-    if (int nRet = RequireFinite(
-            {dDist, pRatio != nullptr ? *pRatio : 0.0, pCheckOffset != nullptr ? *pCheckOffset : 0.0})) {
+    // Every given value before the feedback read; the absolute move checks them again.
+    if (int nRet = RequireFinite({dDist, request.ratio.value_or(0.0), request.checkPos.value_or(0.0)}))
         return nRet;
-    }
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     double dStart = 0.0;
     if (int nRet = GetEncPos(dStart)) return nRet;
     const double dTarget = dStart + dDist;
+    MoveRequest absMove(dTarget, dTimeoutMs);
+    absMove.ratio = request.ratio;
     // The window lies around the target shifted by the offset, so it travels with the start.
-    double dCentre = 0.0;
-    const double* pCentre = nullptr;
-    if (pCheckOffset != nullptr) {
-        dCentre = dTarget + *pCheckOffset;
-        pCentre = &dCentre;
-    }
-    if (pRatio != nullptr) return RunAbsMoveR(dTarget, *pRatio, dTimeoutMs, pCentre);
-    return RunAbsMove(dTarget, dTimeoutMs, pCentre);
-}
-
-int APSAxis::MoveAbs(double pos, double timeoutMs, double checkPos) {
-    return RunAbsMove(pos, timeoutMs, &checkPos);
-}
-
-int APSAxis::MoveAbs(double pos, double timeoutMs) {
-    return RunAbsMove(pos, timeoutMs, nullptr);
-}
-
-int APSAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) {
-    return RunAbsMoveR(pos, ratio, timeoutMs, &checkPos);
-}
-
-int APSAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
-    return RunAbsMoveR(pos, ratio, timeoutMs, nullptr);
-}
-
-int APSAxis::MoveRel(double dist, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, nullptr, timeoutMs, &checkPos);
-}
-
-int APSAxis::MoveRel(double dist, double timeoutMs) {
-    return RunRelMove(dist, nullptr, timeoutMs, nullptr);
-}
-
-int APSAxis::MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, &ratio, timeoutMs, &checkPos);
-}
-
-int APSAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
-    return RunRelMove(dist, &ratio, timeoutMs, nullptr);
+    if (request.checkPos) absMove.checkPos = dTarget + *request.checkPos;
+    return RunAbsMove(absMove);
 }
 
 // ---- Jog, torque, gear, velocity change ---------------------------------------------------------

@@ -20,7 +20,7 @@
 // 0.0 at the homing speeds, 2, 4, 6, 7, 8 and 9 the card's homing in its modes) and, with a
 // time-out above 0, waits for the card to report the end. A run that a Stop or ServoOff from
 // another thread interrupts, or that ends in alarm, fails with 15 as a time-out does.
-class APSAxis : public AxisBase {
+class APSAxis : public AxisMoveForms<APSAxis> {
 public:
     APSAxis() = default;
     // Stop(1), then ServoOff; no card call on an axis that was never initialised.
@@ -47,14 +47,6 @@ public:
     int SetTargetJerkR(double ratio) override;
     int SetTargetVel(double vel) override;
     int SetTargetVelR(double ratio) override;
-    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
-    int MoveAbs(double pos, double timeoutMs) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
-    int MoveRel(double dist, double timeoutMs, double checkPos) override;
-    int MoveRel(double dist, double timeoutMs) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
     int JogR(double ratio) override;
     int TorqueMove(int torque, int value, int stopTime) override;
@@ -100,12 +92,16 @@ public:
     virtual int SetAxisData(AxisData* record);
 
 private:
+    friend class AxisMoveForms<APSAxis>;  // the move forms call the two runs
+
     // The library's reads of one double per axis share this form.
     using CardRead = int32_t (*)(int32_t, double*);
 
     int32_t Axis() const { return m_nAxisNo; }
     int32_t Board() const { return RecordCardIndex(); }
 
+    // One call of a card read, into the value it is given.
+    auto CardCall(CardRead fnRead) const;
     // One read with the retry rule; dRaw is written only on success.
     int ReadRaw(CardRead fnRead, double& dRaw);
     // A read in user units: FromPulse(raw, bWithOrigin) x dScale; dOut is written only on success.
@@ -122,14 +118,15 @@ private:
     int WriteVel(double dVel, bool bTrace);
     // The body of SetStopDec after its guards.
     int WriteStopDec(double dDec);
-    // The point-to-point command and its wait; pCheckPos null waits on IsArrival.
-    int RunAbsMove(double dPos, double dTimeoutMs, const double* pCheckPos);
-    int RunAbsMoveR(double dPos, double dRatio, double dTimeoutMs, const double* pCheckPos);
+    // The point-to-point command and its wait, after the profile of a ratio move; without a check
+    // position the wait is on IsArrival.
+    int RunAbsMove(const MoveRequest& request);
     // The profile values of a ratio move, each converted as its setter would: the setter's refusal
     // (1, 14) before the first of them is sent.
     int CheckRatioProfile(double dRatio) const;
-    // The relative forms: the target from the feedback, the check window around target + offset.
-    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs, const double* pCheckOffset);
+    // The relative forms: the absolute move to the target from the feedback, the check window
+    // around target + the check position taken as an offset.
+    int RunRelMove(const MoveRequest& request);
     int WriteVelocityChange(double dVel);
 
     // How a card homing procedure passes the home position: in counts (parameter 23), as stored in

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "MotionFunction/GTS/GTSCard.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using orv::gts::RetryRule;
 using orv::gts::WithRetry;
 
 constexpr int kFollowErrRepeats = 10;  // whole reads repeated, shared by both positions
@@ -53,7 +55,8 @@ int16_t SmoothTime(double dJerk) {
 
 }  // namespace
 
-const AxisBase::AbsMoveRules GTSAxis::kLimitRules{true, false, false};
+const AxisBase::AbsMoveRules GTSAxis::kLimitRules =
+    AbsMoveRules().AllowJogMode(true).PerDirectionEnables(false).RecordLimitFlags(false);
 
 GTSAxis::~GTSAxis() {
     ShutdownAxis();
@@ -432,60 +435,65 @@ int GTSAxis::SetTargetVel(double vel) {
 
 // ---- Point-to-point moves -----------------------------------------------------------------------
 
-int GTSAxis::RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs) {
+// The check position is not used: every form waits on IsArrival.
+int GTSAxis::RunAbsMove(const MoveRequest& request) {
+    const double dPos = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
+    const std::optional<double>& ratio = request.ratio;
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     WaitScope wait(*this, dTimeoutMs > 0.0);
     if (int nRet = CheckAbsMove(dPos, kLimitRules)) return nRet;
-    if (pRatio != nullptr) {
-        if (int nRet = RequireFinite({*pRatio})) return nRet;
+    if (ratio) {
+        if (int nRet = RequireFinite({*ratio})) return nRet;
     }
     // MoveAbs converts without the origin; MoveAbsR sends its argument as card counts.
     int nPulses = 0;
-    if (int nRet =
-            pRatio == nullptr ? CheckedToPulse(dPos, false, nPulses) : CountsFromProduct(dPos, nPulses))
+    if (int nRet = ratio ? CountsFromProduct(dPos, nPulses) : CheckedToPulse(dPos, false, nPulses))
         return nRet;
-    SetTargetValue(&TargetProfile::TargetPos, pRatio == nullptr ? dPos : FromPulse(nPulses, false));
+    SetTargetValue(&TargetProfile::TargetPos, ratio ? FromPulse(nPulses, false) : dPos);
 
-    if (pRatio != nullptr) {
+    if (ratio) {
         if (int nRet = GuardRatioMove()) return nRet;
     }
     if (WithRetry([&] { return ClearFault(); }) != 0) return ErrGeneric;
-    if (pRatio != nullptr) {
-        if (int nRet = ApplyRatioProfile(std::clamp(*pRatio, kMinMoveRatio, 1.0))) return nRet;
+    if (ratio) {
+        if (int nRet = ApplyRatioProfile(std::clamp(*ratio, kMinMoveRatio, 1.0))) return nRet;
     }
     double dPrfPos = 0.0;
     if (GetPrfPos(dPrfPos) != 0) return ErrGeneric;  // the card must answer before a target goes out
-    const auto pulses = [&] { return pRatio == nullptr ? ToPulse(dPos, false) : nPulses; };
+    const auto pulses = [&] { return ratio ? nPulses : ToPulse(dPos, false); };
     if (WithRetry([&] { return GT_SetPos(Card(), Axis(), pulses()); }) != 0) return ErrGeneric;
     if (int nRet = WithRetry([&] { return GT_Update(Card(), Mask()); })) return nRet;
     // At the time-out the motion runs on: the caller decides whether to stop it.
     return WaitArrival(dTimeoutMs, OnTimeout::KeepMoving);
 }
 
-int GTSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs) {
+int GTSAxis::RunRelMove(const MoveRequest& request) {
+    const double dDist = request.dValue;
+    const double dTimeoutMs = request.dTimeoutMs;
+    const std::optional<double>& ratio = request.ratio;
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
     // Before PrepareRelMove reads the encoder, as the time-out: a refused ratio reaches no card.
-    if (pRatio != nullptr) {
-        if (int nRet = RequireFinite({*pRatio})) return nRet;
+    if (ratio) {
+        if (int nRet = RequireFinite({*ratio})) return nRet;
     }
     WaitScope wait(*this, dTimeoutMs > 0.0);
-    const RelMoveRules rules{true, true, kLimitRules};
     double dStart = 0.0;
     double dTarget = 0.0;
-    if (int nRet = PrepareRelMove(dDist, rules, dStart, dTarget)) return nRet;
+    if (int nRet = PrepareRelMove(dDist, RelMoveRules().Limits(kLimitRules), dStart, dTarget)) return nRet;
     // The encoder position is read without the origin, so the target goes out without it too.
     int nPulses = 0;
     if (int nRet = CheckedToPulse(dTarget, false, nPulses)) return nRet;
     SetTargetValue(&TargetProfile::TargetPos, dTarget);
 
-    if (pRatio != nullptr) {
+    if (ratio) {
         if (int nRet = GuardRatioMove()) return nRet;
     }
     if (int nRet = ClearFault()) return nRet;
-    if (pRatio != nullptr) {
-        if (int nRet = ApplyRatioProfile(std::clamp(*pRatio, kMinMoveRatio, 1.0))) return nRet;
+    if (ratio) {
+        if (int nRet = ApplyRatioProfile(std::clamp(*ratio, kMinMoveRatio, 1.0))) return nRet;
     }
     double dPrfPos = 0.0;
     if (int nRet = GetPrfPos(dPrfPos)) return nRet;
@@ -493,39 +501,6 @@ int GTSAxis::RunRelMove(double dDist, const double* pRatio, double dTimeoutMs) {
     if (int nRet = WithRetry([&] { return GT_Update(Card(), Mask()); })) return nRet;
     SetStatusFlag(&AxisStatus::Moving, true);
     return WaitArrival(dTimeoutMs, OnTimeout::KeepMoving);
-}
-
-int GTSAxis::MoveAbs(double pos, double timeoutMs, double /*checkPos*/) {
-    return RunAbsMove(pos, nullptr, timeoutMs);
-}
-
-int GTSAxis::MoveAbs(double pos, double timeoutMs) {
-    return RunAbsMove(pos, nullptr, timeoutMs);
-}
-
-// The check-position forms wait on IsArrival, as the forms without.
-int GTSAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double /*checkPos*/) {
-    return RunAbsMove(pos, &ratio, timeoutMs);
-}
-
-int GTSAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
-    return RunAbsMove(pos, &ratio, timeoutMs);
-}
-
-int GTSAxis::MoveRel(double dist, double timeoutMs, double /*checkPos*/) {
-    return RunRelMove(dist, nullptr, timeoutMs);
-}
-
-int GTSAxis::MoveRel(double dist, double timeoutMs) {
-    return RunRelMove(dist, nullptr, timeoutMs);
-}
-
-int GTSAxis::MoveRelR(double dist, double ratio, double timeoutMs, double /*checkPos*/) {
-    return RunRelMove(dist, &ratio, timeoutMs);
-}
-
-int GTSAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
-    return RunRelMove(dist, &ratio, timeoutMs);
 }
 
 // ---- Jog and velocity change --------------------------------------------------------------------
@@ -773,11 +748,12 @@ int GTSAxis::GetTargetPos(double& pos) {
 
 // ---- Values read from the card ------------------------------------------------------------------
 
+auto GTSAxis::CardCall(CardRead fnRead) const {
+    return [this, fnRead](double* pValue) { return fnRead(Card(), Axis(), pValue, 1, nullptr); };
+}
+
 int GTSAxis::ReadRaw(CardRead fnRead, double& dRaw) {
-    double dValue = 0.0;
-    if (int nRet = WithRetry([&] { return fnRead(Card(), Axis(), &dValue, 1, nullptr); })) return nRet;
-    dRaw = dValue;
-    return 0;
+    return ReadRawWith(RetryRule(), CardCall(fnRead), dRaw);
 }
 
 int GTSAxis::ReadMoving(bool& bMoving) {
@@ -809,10 +785,7 @@ bool GTSAxis::IsArrival() {
 int GTSAxis::ReadUnits(CardRead fnRead, bool bWithOrigin, double dScale, double& dOut) {
     if (int nRet = GuardCard()) return nRet;
     if (int nRet = GuardRecordKind()) return nRet;
-    double dRaw = 0.0;
-    if (int nRet = ReadRaw(fnRead, dRaw)) return nRet;
-    dOut = FromPulse(dRaw, bWithOrigin) * dScale;
-    return 0;
+    return ReadInUnits(RetryRule(), CardCall(fnRead), UnitsForm::AsConverted, bWithOrigin, dScale, dOut);
 }
 
 int GTSAxis::GetPrfPos(double& pos) {

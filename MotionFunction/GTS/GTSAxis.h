@@ -20,7 +20,7 @@
 // refreshes one (Moving) from the card. The absolute moves clear faults with ClearFault, which
 // resets the whole card with all its axes. The arrival wait of a move does not stop the axis at
 // its time-out.
-class GTSAxis : public AxisBase {
+class GTSAxis : public AxisMoveForms<GTSAxis> {
 public:
     GTSAxis() = default;
     // Stop(1), then ServoOff; no card call on an axis that was never initialised.
@@ -49,14 +49,6 @@ public:
     int SetTargetJerk(double jerk) override;
     int SetTargetJerkR(double ratio) override;
     int SetTargetVel(double vel) override;
-    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
-    int MoveAbs(double pos, double timeoutMs) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
-    int MoveRel(double dist, double timeoutMs, double checkPos) override;
-    int MoveRel(double dist, double timeoutMs) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
     int JogR(double ratio) override;
     int ChangeVel(double vel) override;
@@ -93,6 +85,8 @@ public:
     virtual bool SetAxisData(AxisData* data);
 
 private:
+    friend class AxisMoveForms<GTSAxis>;  // the move forms call the two runs
+
     // The library's own read functions share this form.
     using CardRead = int16_t (*)(int16_t, int16_t, double*, int16_t, uint32_t*);
 
@@ -115,6 +109,8 @@ private:
     int16_t Axis() const { return static_cast<int16_t>(m_nAxisNo); }
     int32_t Mask() const { return static_cast<int32_t>(m_nAxisMask); }
 
+    // One call of a card read, into the value it is given.
+    auto CardCall(CardRead fnRead) const;
     // One raw read of the card with the retry rule; dRaw is written only on success.
     int ReadRaw(CardRead fnRead, double& dRaw);
     // A read of a servo or stepper axis (14 otherwise) in user units: FromPulse(raw, bWithOrigin)
@@ -128,10 +124,10 @@ private:
     // Reads the card's trapezoid profile and writes it back with new acceleration and
     // deceleration (user units, at least 0.001 pulses/ms² each).
     int WriteTrapAccDec(double dAcc, double dDec);
-    // Absolute move of MoveAbs (pRatio null) and MoveAbsR (the ratio, sending dPos as counts).
-    int RunAbsMove(double dPos, const double* pRatio, double dTimeoutMs);
-    // Relative move of MoveRel (pRatio null) and MoveRelR.
-    int RunRelMove(double dDist, const double* pRatio, double dTimeoutMs);
+    // The absolute moves (a ratio move sends its target as card counts) and the relative ones;
+    // both wait on IsArrival, with or without a check position.
+    int RunAbsMove(const MoveRequest& request);
+    int RunRelMove(const MoveRequest& request);
     // The jog after its guards and velocity clamp: target, velocity, start.
     int StartJog(double dVel);
     // The velocity change after its guards and clamp: velocity, and a re-plan of a running move.

@@ -236,86 +236,53 @@ int FakeAxis::SetTargetVel(double vel) {
 
 // ---- Moves -------------------------------------------------------------------------------------
 
-int FakeAxis::StartAbsMove(double dPos, double dRatio, const std::optional<double>& checkPos,
-                           double dTimeoutMs) {
+int FakeAxis::StartAbsMove(const MoveRequest& request) {
+    const double dPos = request.dValue;
     if (int nRet = CheckAbsMove(dPos, m_absRules)) return nRet;
-    if (checkPos) {
-        if (int nRet = CheckWaitWindow(*checkPos, dTimeoutMs)) return nRet;
+    if (request.checkPos) {
+        if (int nRet = CheckWaitWindow(*request.checkPos, request.dTimeoutMs)) return nRet;
     }
     int nCounts = 0;
     if (int nRet = CheckedToPulse(dPos, true, nCounts)) return nRet;
-    if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
+    if (int nRet = ApplyRatioProfile(request.ratio.value_or(1.0))) return nRet;
     if (int nRet = m_script.Call("MoveAbs", std::to_string(nCounts))) return nRet;
     CommandMotion(nCounts);
     MarkMoveStarted(dPos);
     return 0;
 }
 
-int FakeAxis::StartRelMove(double dDist, double dRatio, const std::optional<double>& checkPos,
-                           double dTimeoutMs, double& dStart) {
+int FakeAxis::StartRelMove(const MoveRequest& request, double& dStart) {
+    const double dDist = request.dValue;
     double dTarget = 0.0;
     if (int nRet = PrepareRelMove(dDist, m_relRules, dStart, dTarget)) return nRet;
-    if (checkPos) {
-        if (int nRet = CheckWaitWindow(dStart + *checkPos, dTimeoutMs)) return nRet;
+    if (request.checkPos) {
+        if (int nRet = CheckWaitWindow(dStart + *request.checkPos, request.dTimeoutMs)) return nRet;
     }
     int nCounts = 0;
     if (int nRet = CheckedToPulse(dDist, false, nCounts)) return nRet;
-    if (int nRet = ApplyRatioProfile(dRatio)) return nRet;
+    if (int nRet = ApplyRatioProfile(request.ratio.value_or(1.0))) return nRet;
     if (int nRet = m_script.Call("MoveRel", std::to_string(nCounts))) return nRet;
     CommandMotion(HardwareEncCounts() + nCounts);
     MarkMoveStarted(dTarget);
     return 0;
 }
 
-int FakeAxis::RunAbsMove(double dPos, double dRatio, double dTimeoutMs,
-                         const std::optional<double>& checkPos) {
-    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
-    WaitScope wait(*this, dTimeoutMs > 0.0);
-    if (int nRet = StartAbsMove(dPos, dRatio, checkPos, dTimeoutMs)) return nRet;
-    if (checkPos) return WaitCheckPosition(*checkPos, dTimeoutMs, m_eOnTimeout);
-    return WaitArrival(dTimeoutMs, m_eOnTimeout);
+int FakeAxis::RunAbsMove(const MoveRequest& request) {
+    if (int nRet = CheckTimeout(request.dTimeoutMs)) return nRet;
+    WaitScope wait(*this, request.dTimeoutMs > 0.0);
+    if (int nRet = StartAbsMove(request)) return nRet;
+    if (request.checkPos) return WaitCheckPosition(*request.checkPos, request.dTimeoutMs, m_eOnTimeout);
+    return WaitArrival(request.dTimeoutMs, m_eOnTimeout);
 }
 
-int FakeAxis::RunRelMove(double dDist, double dRatio, double dTimeoutMs,
-                         const std::optional<double>& checkPos) {
-    if (int nRet = CheckTimeout(dTimeoutMs)) return nRet;
-    WaitScope wait(*this, dTimeoutMs > 0.0);
+int FakeAxis::RunRelMove(const MoveRequest& request) {
+    if (int nRet = CheckTimeout(request.dTimeoutMs)) return nRet;
+    WaitScope wait(*this, request.dTimeoutMs > 0.0);
     double dStart = 0.0;
-    if (int nRet = StartRelMove(dDist, dRatio, checkPos, dTimeoutMs, dStart)) return nRet;
-    if (checkPos) return WaitCheckPosition(dStart + *checkPos, dTimeoutMs, m_eOnTimeout);
-    return WaitArrival(dTimeoutMs, m_eOnTimeout);
-}
-
-int FakeAxis::MoveAbs(double pos, double timeoutMs, double checkPos) {
-    return RunAbsMove(pos, 1.0, timeoutMs, checkPos);
-}
-
-int FakeAxis::MoveAbs(double pos, double timeoutMs) {
-    return RunAbsMove(pos, 1.0, timeoutMs, std::nullopt);
-}
-
-int FakeAxis::MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) {
-    return RunAbsMove(pos, ratio, timeoutMs, checkPos);
-}
-
-int FakeAxis::MoveAbsR(double pos, double ratio, double timeoutMs) {
-    return RunAbsMove(pos, ratio, timeoutMs, std::nullopt);
-}
-
-int FakeAxis::MoveRel(double dist, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, 1.0, timeoutMs, checkPos);
-}
-
-int FakeAxis::MoveRel(double dist, double timeoutMs) {
-    return RunRelMove(dist, 1.0, timeoutMs, std::nullopt);
-}
-
-int FakeAxis::MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) {
-    return RunRelMove(dist, ratio, timeoutMs, checkPos);
-}
-
-int FakeAxis::MoveRelR(double dist, double ratio, double timeoutMs) {
-    return RunRelMove(dist, ratio, timeoutMs, std::nullopt);
+    if (int nRet = StartRelMove(request, dStart)) return nRet;
+    if (request.checkPos)
+        return WaitCheckPosition(dStart + *request.checkPos, request.dTimeoutMs, m_eOnTimeout);
+    return WaitArrival(request.dTimeoutMs, m_eOnTimeout);
 }
 
 int FakeAxis::Jog(double vel) {

@@ -31,7 +31,7 @@ namespace orv::fake {
 //
 // Motion: a started move reaches its target after SetPollsToArrive position or motion reads (0: at
 // once, the default; -1: never); a jog runs until Stop.
-class FakeAxis : public AxisBase {
+class FakeAxis : public AxisMoveForms<FakeAxis> {
 public:
     using AbsMoveRules = AxisBase::AbsMoveRules;
     using RelMoveRules = AxisBase::RelMoveRules;
@@ -71,14 +71,6 @@ public:
     int SetTargetAccDec(double acc, double dec) override;
     int SetTargetJerk(double jerk) override;
     int SetTargetVel(double vel) override;
-    int MoveAbs(double pos, double timeoutMs, double checkPos) override;
-    int MoveAbs(double pos, double timeoutMs) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs, double checkPos) override;
-    int MoveAbsR(double pos, double ratio, double timeoutMs) override;
-    int MoveRel(double dist, double timeoutMs, double checkPos) override;
-    int MoveRel(double dist, double timeoutMs) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs, double checkPos) override;
-    int MoveRelR(double dist, double ratio, double timeoutMs) override;
     int Jog(double vel) override;
     int ChangeVel(double vel) override;
     int GoHome(double timeoutMs) override;
@@ -96,6 +88,8 @@ public:
     int GetAxisNo() override;
 
 private:
+    friend class AxisMoveForms<FakeAxis>;  // the move forms call the two runs
+
     struct Hardware {
         double dEncCounts = 0.0;
         double dPrfCounts = 0.0;
@@ -107,13 +101,12 @@ private:
         int nPollsLeft = 0;
     };
 
-    // The eight move forms: time-out check, guards, conversion, profile, hardware call, state,
-    // then the wait (on the check position when one is given).
-    int RunAbsMove(double dPos, double dRatio, double dTimeoutMs, const std::optional<double>& checkPos);
-    int RunRelMove(double dDist, double dRatio, double dTimeoutMs, const std::optional<double>& checkPos);
-    int StartAbsMove(double dPos, double dRatio, const std::optional<double>& checkPos, double dTimeoutMs);
-    int StartRelMove(double dDist, double dRatio, const std::optional<double>& checkPos, double dTimeoutMs,
-                     double& dStart);
+    // The eight move forms: time-out check, guards, conversion, profile (ratio 1 without one),
+    // hardware call, state, then the wait (on the check position when one is given).
+    int RunAbsMove(const MoveRequest& request);
+    int RunRelMove(const MoveRequest& request);
+    int StartAbsMove(const MoveRequest& request);
+    int StartRelMove(const MoveRequest& request, double& dStart);
     void CommandMotion(double dTargetCounts);
     // One position or motion read of the simulated drive: a moving axis gets one poll nearer its
     // target.
