@@ -63,9 +63,7 @@ int CoordBase::ShortFormProfile(double dRatio, LineProfile& profile) const {
     return 0;
 }
 
-namespace {
-
-int CheckOneAxis(OrvAxis& axis, double dPos) {
+int CoordBase::CheckAxisRange(OrvAxis& axis, double dPos) {
     double dNeg = 0.0, dPosLimit = 0.0, dRange = 0.0;
     if (int nRet = axis.GetSoftLimit(dNeg, dPosLimit, dRange)) return nRet;
     double dTolerance = 0.0, dSettling = 0.0;
@@ -79,8 +77,6 @@ int CheckOneAxis(OrvAxis& axis, double dPos) {
     return 0;
 }
 
-}  // namespace
-
 int CoordBase::CheckRangeShared(const std::vector<double>& positions, RangePairing ePairing) const {
     const size_t nCount = static_cast<size_t>(m_nAxisNum);
     if (positions.size() < nCount) return ErrCoordAxisCount;
@@ -89,20 +85,20 @@ int CoordBase::CheckRangeShared(const std::vector<double>& positions, RangePairi
             const std::vector<OrvAxis*> axes = BoundAxes();
             for (size_t k = 0; k < nCount; ++k) {
                 if (k >= axes.size()) return ErrCoordAxisMissing;
-                if (int nRet = CheckOneAxis(*axes[k], positions[k])) return nRet;
+                if (int nRet = CheckAxisRange(*axes[k], positions[k])) return nRet;
             }
             return 0;
         }
         case RangePairing::PlaceOrder:
             for (size_t i = 0; i < nCount; ++i) {
                 if (i >= static_cast<size_t>(kMaxAxes) || m_pAxes[i] == nullptr) return ErrCoordAxisMissing;
-                if (int nRet = CheckOneAxis(*m_pAxes[i], positions[i])) return nRet;
+                if (int nRet = CheckAxisRange(*m_pAxes[i], positions[i])) return nRet;
             }
             return 0;
         case RangePairing::BoundSlots:
             for (int nSlot : BoundSlots()) {
                 if (static_cast<size_t>(nSlot) >= positions.size()) return ErrCoordAxisCount;
-                if (int nRet = CheckOneAxis(*m_pAxes[nSlot], positions[nSlot])) return nRet;
+                if (int nRet = CheckAxisRange(*m_pAxes[nSlot], positions[nSlot])) return nRet;
             }
             return 0;
     }

@@ -63,6 +63,9 @@ protected:
     int CountBoundAxes();
     // A refused InitCoord: no axis counts, whatever an earlier InitCoord counted.
     void ClearAxisCount() { m_nAxisNum = 0; }
+    // CheckRange's test of one axis at one position: its soft limits widened by a twentieth of its
+    // tolerance, both strict; the axis's own code for a failed read, 1 for a non-finite value.
+    static int CheckAxisRange(OrvAxis& axis, double dPos);
     // The non-null slots in slot order, and the axes in them.
     std::vector<int> BoundSlots() const;
     std::vector<OrvAxis*> BoundAxes() const;

@@ -25,20 +25,6 @@ bool AllFinite(std::initializer_list<double> values) {
     return true;
 }
 
-// CheckRange's test of one axis at one position: its soft limits widened by a twentieth of its
-// tolerance, both strict.
-int CheckAxisRange(OrvAxis& axis, double dPos) {
-    double dNeg = 0.0, dPosLimit = 0.0, dRange = 0.0;
-    if (int nRet = axis.GetSoftLimit(dNeg, dPosLimit, dRange)) return nRet;
-    double dTolerance = 0.0, dSettling = 0.0;
-    if (int nRet = axis.GetTolerance(dTolerance, dSettling)) return nRet;
-    const double dTol = dTolerance / 20.0;
-    if (!AllFinite({dPos, dNeg, dPosLimit, dTol})) return ErrGeneric;
-    if (dNeg - dTol > dPos) return ErrNegSoftLimit;
-    if (dPos > dPosLimit + dTol) return ErrPosSoftLimit;
-    return 0;
-}
-
 }  // namespace
 
 int ACSCoord::LibraryCode(int nResult) {
