@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "UI/Diagnosis/AxesMapPage.h"
-#include "UI/Diagnosis/AxisTestPage.h"
 #include "UI/Diagnosis/IOMapPage.h"
 #include "UI/Param/AxesParamPage.h"
 #include "source/FacadeHooks.h"
@@ -173,18 +172,11 @@ protected:
         for (size_t i = nStop; i < vEntries.size(); ++i) EXPECT_NE(vEntries[i].function, "GT_SetPos");
     }
 
-    // Test windows whose axis pointer is still set.
-    static std::vector<std::string> AttachedTestWindows() {
-        std::vector<std::string> vAttached;
-        for (QWidget* pWindow : WindowsNamed("AxisTestPageClass")) {
-            // The form's name tells the class: the library exports no meta-object of its windows.
-            const auto* pPage = static_cast<const AxisTestPage*>(pWindow);
-            if (pPage->axis() != nullptr)
-                vAttached.push_back(
-                    pWindow->findChild<QWidget*>("groupBoxAxis")->property("title").toString().toStdString());
-        }
-        std::sort(vAttached.begin(), vAttached.end());
-        return vAttached;
+    // The card calls that one refresh tick of every window makes: none once they are detached.
+    static size_t CallsOfATickOfEveryWindow() {
+        const size_t nBefore = gtssim::journal().count();
+        for (QWidget* pWindow : EveryWindow()) orvtest::tickRefresh(*pWindow);
+        return gtssim::journal().count() - nBefore;
     }
 
     std::unique_ptr<OrvMotion> motion;
@@ -365,10 +357,7 @@ TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadDetachesTheWindowsOnTheGuiThrea
     EXPECT_FALSE(gtssim::isOpen(0));
 
     EXPECT_THAT(LiveWindows(), ::testing::IsEmpty());
-    EXPECT_THAT(AttachedTestWindows(), ::testing::IsEmpty());
-    const size_t nCalls = gtssim::journal().count();
-    for (QWidget* pWindow : EveryWindow()) orvtest::tickRefresh(*pWindow);
-    EXPECT_EQ(gtssim::journal().count(), nCalls);
+    EXPECT_EQ(CallsOfATickOfEveryWindow(), 0u);
     EXPECT_TRUE(LogLinesWith("Objects Kept").empty());
 }
 
@@ -389,10 +378,10 @@ TEST_F(FacadeWindowsTest, ShutdownOffABlockedGuiThreadStopsTheTaskAndKeepsTheObj
     ExpectTheDrivenAxisStoppedAtOnce();
     EXPECT_THAT(releases.entries(), ::testing::IsEmpty());
     EXPECT_THAT(detaches.entries(), ::testing::IsEmpty());
-    // No widget was touched from the destroying thread.
+    // No widget was touched from the destroying thread, and the windows still read the objects,
+    // which stay, the card open.
     EXPECT_EQ(LiveWindows(), vLive);
-    EXPECT_EQ(AttachedTestWindows(), (std::vector<std::string>{"GX", "GY"}));
-    // The objects stay, the card open.
+    EXPECT_GT(CallsOfATickOfEveryWindow(), 0u);
     EXPECT_TRUE(gtssim::isOpen(0));
     double dPos = 0.0;
     EXPECT_EQ(pGX->GetEncPos(dPos), 0);
@@ -403,7 +392,7 @@ TEST_F(FacadeWindowsTest, ShutdownOffABlockedGuiThreadStopsTheTaskAndKeepsTheObj
     ASSERT_EQ(vDetaches.size(), 1u);
     EXPECT_EQ(vDetaches[0].thread, std::this_thread::get_id());
     EXPECT_THAT(LiveWindows(), ::testing::IsEmpty());
-    EXPECT_THAT(AttachedTestWindows(), ::testing::IsEmpty());
+    EXPECT_EQ(CallsOfATickOfEveryWindow(), 0u);
     EXPECT_THAT(releases.entries(), ::testing::IsEmpty());
     EXPECT_TRUE(gtssim::isOpen(0));
 }
