@@ -5,8 +5,12 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +42,14 @@ namespace {
 // CardIndex would otherwise make start-up open (and log) up to two billion cards.
 constexpr int kMaxCardsPerVendor = 64;
 
+// How long a facade released off the GUI thread waits for that thread to take up the detaching of
+// its windows. Long enough for a GUI thread that is busy with a click or a repaint; a GUI thread
+// that runs no event loop never takes it up, and then the objects are kept (OrvMotion.h).
+constexpr int kWindowHandOverWaitMs = 5000;
+
 std::atomic<orv::facade::ReleaseHook> g_releaseHook{nullptr};
+std::atomic<orv::facade::WindowDetachHook> g_windowDetachHook{nullptr};
+std::atomic<int> g_nWindowHandOverWaitMs{kWindowHandOverWaitMs};
 
 // What a registry's clear calls before it destroys each object of the list szList.
 auto TellReleaseHook(const char* szList) {
@@ -53,6 +64,14 @@ namespace orv::facade {
 
 void SetReleaseHook(ReleaseHook hook) {
     g_releaseHook.store(hook);
+}
+
+void SetWindowDetachHook(WindowDetachHook hook) {
+    g_windowDetachHook.store(hook);
+}
+
+void SetWindowHandOverWaitMs(int nMs) {
+    g_nWindowHandOverWaitMs.store(nMs < 0 ? kWindowHandOverWaitMs : nMs);
 }
 
 // One facade's objects, records and windows, shared by its copies; destroyed with the last one.
@@ -92,10 +111,17 @@ struct FacadeState {
     FacadeState() = default;
     FacadeState(const FacadeState&) = delete;
     FacadeState& operator=(const FacadeState&) = delete;
+    // The windows are detached before (DeleteState): they may run on another thread.
     ~FacadeState() { Release(); }
 
     void Release();
+    // Those the host has not deleted.
+    std::vector<QWidget*> Windows() const;
+    bool HasWindows() const;
+    // On the windows' thread only.
     void DetachWindows();
+    // False when the windows could not be detached and the objects must be kept.
+    bool DetachWindowsForRelease();
     bool Init();
     void OpenCards(const VendorKit& kit, int nCount, const ControllerAddresses& mpAddresses);
     template <class Record>
@@ -107,16 +133,76 @@ struct FacadeState {
     void* ConnectionFor(const VendorKit& kit, int nCardIndex) const;
 };
 
+std::vector<QWidget*> FacadeState::Windows() const {
+    std::vector<QWidget*> vWindows;
+    for (QWidget* pWindow :
+         {static_cast<QWidget*>(pParaPage), static_cast<QWidget*>(pMapPage), static_cast<QWidget*>(pIOPage),
+          static_cast<QWidget*>(pCoordPage), static_cast<QWidget*>(pExtIOPage)}) {
+        if (pWindow != nullptr) vWindows.push_back(pWindow);
+    }
+    return vWindows;
+}
+
+bool FacadeState::HasWindows() const {
+    return !Windows().empty();
+}
+
+namespace {
+
+// The test windows and the axes their tasks drive. The tasks run off the GUI thread by design, so
+// they can be stopped from any thread; the windows cannot.
+using TaskWindows = std::vector<std::pair<AxisTestPage*, OrvAxis*>>;
+
+TaskWindows TaskWindowsOf(const FacadeState& state) {
+    TaskWindows vWindows;
+    if (state.pMapPage) {
+        for (AxisTestPage* pPage : state.pMapPage->testPages()) vWindows.emplace_back(pPage, pPage->axis());
+    }
+    return vWindows;
+}
+
+void StopTasks(const TaskWindows& vWindows) {
+    // Every cancel flag first, then one immediate stop per driven axis, so that no task waits out
+    // its move or homing before the next axis is stopped.
+    for (const auto& [pPage, pAxis] : vWindows) {
+        if (pPage->cancelTasks() && pAxis != nullptr) pAxis->Stop(1);
+    }
+    for (const auto& [pPage, pAxis] : vWindows) pPage->waitForTasks();
+}
+
+// The detaching of the windows, queued to the GUI thread by a thread that releases the objects.
+struct WindowHandOver {
+    enum class Step { Queued, Running, Done, Abandoned };
+    std::mutex mutex;
+    std::condition_variable changed;
+    Step step = Step::Queued;
+};
+
+// On the GUI thread. pState lives until this has run: the releasing thread waits for Done, or,
+// having given up waiting, keeps the state for the process.
+void RunHandOver(WindowHandOver& handOver, FacadeState* pState) {
+    bool bAbandoned = false;
+    {
+        std::lock_guard<std::mutex> lock(handOver.mutex);
+        bAbandoned = handOver.step == WindowHandOver::Step::Abandoned;
+        if (!bAbandoned) handOver.step = WindowHandOver::Step::Running;
+    }
+    // Late, the objects are kept: the windows go inert all the same.
+    pState->DetachWindows();
+    if (bAbandoned) return;
+    std::lock_guard<std::mutex> lock(handOver.mutex);
+    handOver.step = WindowHandOver::Step::Done;
+    handOver.changed.notify_all();
+}
+
+}  // namespace
+
 // The windows outlive the objects: no task, tick or click of theirs may reach one once it is gone.
 void FacadeState::DetachWindows() {
+    if (!HasWindows()) return;
+    if (WindowDetachHook hook = g_windowDetachHook.load()) hook();
     if (pMapPage) {
-        const std::vector<AxisTestPage*> vPages = pMapPage->testPages();
-        // Every cancel flag first, then one immediate stop per driven axis, so that no task
-        // waits out its move or homing before the next axis is stopped.
-        for (AxisTestPage* pPage : vPages) {
-            if (pPage->cancelTasks() && pPage->axis() != nullptr) pPage->axis()->Stop(1);
-        }
-        for (AxisTestPage* pPage : vPages) pPage->waitForTasks();
+        StopTasks(TaskWindowsOf(*this));
         pMapPage->detach();
     }
     if (pParaPage) pParaPage->detach();
@@ -125,8 +211,45 @@ void FacadeState::DetachWindows() {
     if (pExtIOPage) pExtIOPage->detach();
 }
 
+bool FacadeState::DetachWindowsForRelease() {
+    const std::vector<QWidget*> vWindows = Windows();
+    if (vWindows.empty()) return true;
+    QCoreApplication* pApp = QCoreApplication::instance();
+    // Without the application the windows stay on the thread that made them, and no event loop
+    // can run there any more.
+    QThread* pGuiThread = pApp != nullptr ? pApp->thread() : vWindows.front()->thread();
+    if (QThread::currentThread() == pGuiThread) {
+        DetachWindows();
+        return true;
+    }
+
+    // Read before the detaching is queued: from then on the GUI thread clears the windows' axes.
+    const TaskWindows vTaskWindows = TaskWindowsOf(*this);
+    auto pHandOver = std::make_shared<WindowHandOver>();
+    const bool bQueued =
+        pApp != nullptr &&
+        QMetaObject::invokeMethod(
+            pApp, [pHandOver, pState = this] { RunHandOver(*pHandOver, pState); }, Qt::QueuedConnection);
+
+    std::unique_lock<std::mutex> lock(pHandOver->mutex);
+    // Real time, not orv::clock(): this waits for another thread to be scheduled, which a virtual
+    // clock does not stand for. Once taken up, the detaching is waited for to its end: the tasks it
+    // stops end on their own, without this thread.
+    const bool bTakenUp = bQueued && pHandOver->changed.wait_for(
+                                         lock, std::chrono::milliseconds(g_nWindowHandOverWaitMs.load()),
+                                         [&] { return pHandOver->step != WindowHandOver::Step::Queued; });
+    if (bTakenUp) {
+        pHandOver->changed.wait(lock, [&] { return pHandOver->step == WindowHandOver::Step::Done; });
+        return true;
+    }
+    pHandOver->step = WindowHandOver::Step::Abandoned;
+    lock.unlock();
+    StopTasks(vTaskWindows);
+    FACADE_LOG(0, "Exit: The GUI Thread Did Not Detach the Windows, Objects Kept");
+    return false;
+}
+
 void FacadeState::Release() {
-    DetachWindows();
     // Coordinate systems and axes stop their axes while the cards are still open.
     coords.clear(TellReleaseHook("Coord"));
     digitInputs.clear(TellReleaseHook("DI"));
@@ -318,9 +441,28 @@ bool FacadeState::Init() {
 
 }  // namespace orv::facade
 
+namespace {
+
+// What the windows may still reach, when they could not be detached: kept for the rest of the
+// process. Never destroyed, not even at exit, when the vendor libraries may be gone already.
+void KeepForTheProcess(std::unique_ptr<orv::facade::FacadeState> pState) {
+    static std::mutex s_mutex;
+    static auto& s_vKept = *new std::vector<std::unique_ptr<orv::facade::FacadeState>>();
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_vKept.push_back(std::move(pState));
+}
+
+// Runs where the last facade of a state goes, on whatever thread that is.
+void DeleteState(orv::facade::FacadeState* pRawState) {
+    std::unique_ptr<orv::facade::FacadeState> pState(pRawState);
+    if (!pState->DetachWindowsForRelease()) KeepForTheProcess(std::move(pState));
+}
+
+}  // namespace
+
 OrvMotion::OrvMotion(const OrvMotion& other) : m_pState(other.m_pState) {}
 
-OrvMotion::OrvMotion() : m_pState(std::make_shared<orv::facade::FacadeState>()) {}
+OrvMotion::OrvMotion() : m_pState(std::make_unique<orv::facade::FacadeState>().release(), &DeleteState) {}
 
 OrvMotion::~OrvMotion() {
     Exit();

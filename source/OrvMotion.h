@@ -32,6 +32,20 @@ struct FacadeState;
 // to be destroyed releases its objects, in this order: coordinate systems, single-bit inputs,
 // single-bit outputs, analog inputs, analog outputs, multi-bit outputs, multi-bit inputs, axes,
 // cards (a card's destructor closes it), then the axis manager.
+//
+// Before that, the facade's windows are detached from the objects, on the GUI thread (the
+// QApplication's): the test windows' tasks are stopped and waited for, every timer is stopped and
+// every pointer to an object cleared. Released on the GUI thread, the facade detaches them at once.
+// Released on another thread, it queues the detaching to the GUI thread and waits for it, then
+// releases the objects on its own thread; the host keeps the GUI thread's event loop running
+// meanwhile and deletes no window. When the GUI thread has not taken the detaching up within
+// 5 seconds (it runs no event loop: it is blocked, joining the releasing thread for instance, or
+// never entered one), the releasing thread touches no widget and releases nothing: it only cancels
+// the test windows' tasks (they run off the GUI thread), stops the axes they drove and waits for
+// the tasks to end, logs "Exit: The GUI Thread Did Not Detach the Windows, Objects Kept" and
+// returns. Every object then stays as it is, cards open, for the rest of the process, so that no
+// window can reach a released object; the windows are detached when the GUI thread next serves its
+// events. A facade without windows releases its objects on whatever thread releases it.
 class ORVIX_API OrvMotion {
 public:
     OrvMotion(const OrvMotion& other);

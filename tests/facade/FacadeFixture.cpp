@@ -39,6 +39,7 @@ std::string ForcerInsert(const AxisRow& row) {
 
 std::mutex g_releaseMutex;
 std::vector<std::pair<std::string, const void*>> g_releases;
+std::vector<WindowDetachLog::Entry> g_detaches;
 
 }  // namespace
 
@@ -122,6 +123,26 @@ std::vector<std::string> ReleaseLog::lists() const {
         if (vLists.empty() || vLists.back() != entry.first) vLists.push_back(entry.first);
     }
     return vLists;
+}
+
+WindowDetachLog::WindowDetachLog() {
+    std::lock_guard<std::mutex> lock(g_releaseMutex);
+    g_detaches.clear();
+    orv::facade::SetWindowDetachHook(&WindowDetachLog::Hook);
+}
+
+WindowDetachLog::~WindowDetachLog() {
+    orv::facade::SetWindowDetachHook(nullptr);
+}
+
+void WindowDetachLog::Hook() {
+    std::lock_guard<std::mutex> lock(g_releaseMutex);
+    g_detaches.push_back({std::this_thread::get_id(), g_releases.size()});
+}
+
+std::vector<WindowDetachLog::Entry> WindowDetachLog::entries() const {
+    std::lock_guard<std::mutex> lock(g_releaseMutex);
+    return g_detaches;
 }
 
 std::vector<std::string> FacadeTest::LogLinesWith(const std::string& strPart) const {

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,22 @@ public:
 
 private:
     static void Hook(const char* szList, const void* pObject);
+};
+
+// Every detaching of a facade's windows: the thread that ran it and how many objects the facade
+// had released by then.
+class WindowDetachLog {
+public:
+    struct Entry {
+        std::thread::id thread;
+        size_t nReleasedBefore;
+    };
+    WindowDetachLog();
+    ~WindowDetachLog();
+    std::vector<Entry> entries() const;
+
+private:
+    static void Hook();
 };
 
 class FacadeTest : public orvtest::TempWorkDirTest {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/acs/AcsSimControl.h"
@@ -75,6 +76,18 @@ TEST_F(FacadeShutdownTest, EveryListIsReleasedInTheShutdownOrder) {
     }
     EXPECT_THAT(releases.lists(), ElementsAre("Coord", "DI", "DO", "AI", "AO", "DOS", "DIS", "Axis", "Card"));
     EXPECT_EQ(releases.entries().size(), 1u + 2 + 1 + 1 + 1 + 1 + 1 + 2 + 1);
+}
+
+// Without windows there is nothing to hand to a GUI thread: another thread releases everything
+// itself, in the same order.
+TEST_F(FacadeShutdownTest, AFacadeWithoutWindowsReleasedOnAnotherThreadReleasesEverything) {
+    auto pMotion = std::make_unique<OrvMotion>();
+    ASSERT_TRUE(pMotion->Init());
+    const auto vExpected = Expected(*pMotion);
+    std::thread([&] { pMotion.reset(); }).join();
+    EXPECT_EQ(releases.entries(), vExpected);
+    EXPECT_FALSE(gtssim::isOpen(0));
+    EXPECT_FALSE(gtssim::isOpen(1));
 }
 
 TEST_F(FacadeShutdownTest, AFacadeWithoutInitReleasesNothing) {

@@ -1,8 +1,9 @@
 // The windows opened through the facade on the simulated GTS card, offscreen: each Show* creates
 // its window once and fills and shows it on every call; destroying the facade with the windows
 // open and a task driving an axis stops the task first and leaves every window unable to reach
-// a released object.
+// a released object, on the GUI thread whichever thread destroys the facade.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,13 +11,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +30,7 @@
 #include "UI/Diagnosis/AxesMapPage.h"
 #include "UI/Diagnosis/IOMapPage.h"
 #include "UI/Param/AxesParamPage.h"
+#include "source/FacadeHooks.h"
 #include "tests/facade/FacadeFixture.h"
 #include "tests/support/SqlFixture.h"
 #include "tests/ui/UiTestSupport.h"
@@ -67,6 +73,36 @@ QString ItemIn(const QTableWidget* pTable, int nRow, int nCol) {
     return pItem ? pItem->text() : QStringLiteral("<no item>");
 }
 
+// Every window of the facade and every test window, by its form.
+std::vector<QWidget*> EveryWindow() {
+    std::vector<QWidget*> vWindows;
+    for (const char* szForm : kForms) {
+        for (QWidget* pWindow : WindowsNamed(szForm)) vWindows.push_back(pWindow);
+    }
+    return vWindows;
+}
+
+// Names of the windows that are enabled, or whose own refresh timer runs.
+std::vector<std::string> LiveWindows() {
+    std::vector<std::string> vLive;
+    for (QWidget* pWindow : EveryWindow()) {
+        bool bTicking = false;
+        for (QTimer* pTimer : pWindow->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            bTicking = bTicking || pTimer->isActive();
+        if (pWindow->isEnabled() || bTicking) vLive.push_back(pWindow->objectName().toStdString());
+    }
+    std::sort(vLive.begin(), vLive.end());  // Qt keeps the top-level windows unordered
+    return vLive;
+}
+
+// Index of the first call of szFunction in the journal, its size when there is none.
+size_t FirstCall(const std::vector<orv::sim::JournalEntry>& vEntries, const char* szFunction) {
+    for (size_t i = 0; i < vEntries.size(); ++i) {
+        if (vEntries[i].function == szFunction) return i;
+    }
+    return vEntries.size();
+}
+
 QStringList ItemsOf(const QComboBox* pCombo) {
     QStringList items;
     for (int i = 0; pCombo && i < pCombo->count(); ++i) items << pCombo->itemText(i);
@@ -95,6 +131,7 @@ protected:
     }
     void TearDown() override {
         motion.reset();
+        orv::facade::SetWindowHandOverWaitMs(-1);
         // The facade never deletes its windows; the test does, so that each test starts bare.
         // Guarded: deleting one window may delete others of the list (Qt's own popups among them).
         std::vector<QPointer<QWidget>> vWindows;
@@ -113,7 +150,37 @@ protected:
         ASSERT_TRUE(motion->ShowAxisTestPage("GX"));
     }
 
+    // From GX's test window: servo on, then a back-and-forth move between +-90000 at a twentieth
+    // of the maximum velocity, which runs until it is cancelled.
+    void StartBackAndForthOnGX() {
+        QWidget* pTestWindow = TestWindowOf("GX");
+        ASSERT_NE(pTestWindow, nullptr);
+        QTest::mouseClick(pTestWindow->findChild<QAbstractButton*>("pushButtonSvrOn"), Qt::LeftButton);
+        pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxVel")->setValue(2500.0);  // ratio 0.05
+        pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxPos1")->setValue(90000.0);
+        pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxPos2")->setValue(-90000.0);
+        QTest::mousePress(pTestWindow->findChild<QAbstractButton*>("pushButtonBackForth"), Qt::LeftButton);
+        ASSERT_TRUE(orvtest::waitUntil([] { return gtssim::axisState(0, kGX).moving; }));
+    }
+
+    // The driven axis was stopped at once, and the leg it stopped was the last one started.
+    static void ExpectTheDrivenAxisStoppedAtOnce() {
+        const std::vector<orv::sim::JournalEntry> vEntries = gtssim::journal().entries();
+        const size_t nStop = FirstCall(vEntries, "GT_Stop");
+        ASSERT_LT(nStop, vEntries.size()) << "the driven axis is stopped";
+        EXPECT_EQ(vEntries[nStop].integer(2), 1) << "at once";
+        for (size_t i = nStop; i < vEntries.size(); ++i) EXPECT_NE(vEntries[i].function, "GT_SetPos");
+    }
+
+    // The card calls that one refresh tick of every window makes: none once they are detached.
+    static size_t CallsOfATickOfEveryWindow() {
+        const size_t nBefore = gtssim::journal().count();
+        for (QWidget* pWindow : EveryWindow()) orvtest::tickRefresh(*pWindow);
+        return gtssim::journal().count() - nBefore;
+    }
+
     std::unique_ptr<OrvMotion> motion;
+    WindowDetachLog detaches;
 };
 
 TEST_F(FacadeWindowsTest, EachWindowIsCreatedOnceAndFilledOnEveryCall) {
@@ -235,36 +302,21 @@ TEST_F(FacadeWindowsTest, ShowOffTheGuiThreadCreatesNoWindow) {
 // click of any window, even re-enabled, reaches the card.
 TEST_F(FacadeWindowsTest, ShutdownStopsTheWindowTaskAndLeavesTheWindowsInert) {
     ShowEveryWindow();
-    QWidget* pTestWindow = TestWindowOf("GX");
-    ASSERT_NE(pTestWindow, nullptr);
-    QTest::mouseClick(pTestWindow->findChild<QAbstractButton*>("pushButtonSvrOn"), Qt::LeftButton);
-    pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxVel")->setValue(2500.0);  // ratio 0.05
-    pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxPos1")->setValue(90000.0);
-    pTestWindow->findChild<QDoubleSpinBox*>("doubleSpinBoxPos2")->setValue(-90000.0);
-    QTest::mousePress(pTestWindow->findChild<QAbstractButton*>("pushButtonBackForth"), Qt::LeftButton);
-    ASSERT_TRUE(orvtest::waitUntil([] { return gtssim::axisState(0, kGX).moving; }));
+    StartBackAndForthOnGX();
 
     motion.reset();
 
+    ExpectTheDrivenAxisStoppedAtOnce();
     const std::vector<orv::sim::JournalEntry> vEntries = gtssim::journal().entries();
-    size_t nStop = vEntries.size();
-    size_t nClose = vEntries.size();
+    size_t nClose = vEntries.size();  // the last one: opening a card closes it first
     for (size_t i = 0; i < vEntries.size(); ++i) {
-        if (vEntries[i].function == "GT_Stop" && nStop == vEntries.size()) nStop = i;
         if (vEntries[i].function == "GT_Close") nClose = i;
     }
-    ASSERT_LT(nStop, vEntries.size()) << "the driven axis is stopped";
-    EXPECT_EQ(vEntries[nStop].integer(2), 1) << "at once";
-    EXPECT_LT(nStop, nClose);
-    // The stopped leg was the last one started.
-    for (size_t i = nStop; i < vEntries.size(); ++i) EXPECT_NE(vEntries[i].function, "GT_SetPos");
+    EXPECT_LT(FirstCall(vEntries, "GT_Stop"), nClose);
     ASSERT_EQ(nClose, vEntries.size() - 1) << "the card's close is the last call";
 
     const size_t nCalls = gtssim::journal().count();
-    std::vector<QWidget*> vWindows;
-    for (const char* szForm : kForms) {
-        for (QWidget* pWindow : WindowsNamed(szForm)) vWindows.push_back(pWindow);
-    }
+    const std::vector<QWidget*> vWindows = EveryWindow();
     ASSERT_EQ(vWindows.size(), 7u);
     for (QWidget* pWindow : vWindows) {
         EXPECT_FALSE(pWindow->isEnabled()) << pWindow->objectName().toStdString();
@@ -278,6 +330,71 @@ TEST_F(FacadeWindowsTest, ShutdownStopsTheWindowTaskAndLeavesTheWindowsInert) {
     // Past several refresh periods of every window.
     QTest::qWait(900);
     EXPECT_EQ(gtssim::journal().count(), nCalls);
+}
+
+// A thread of the host destroys the facade while the GUI thread runs its event loop: the windows
+// are detached on the GUI thread, the task stopped, before the destroying thread releases anything.
+TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadDetachesTheWindowsOnTheGuiThread) {
+    ShowEveryWindow();
+    StartBackAndForthOnGX();
+    // Served however slowly this machine schedules the GUI thread.
+    orv::facade::SetWindowHandOverWaitMs(std::numeric_limits<int>::max());
+
+    QEventLoop loop;
+    std::thread destroyer([&] {
+        motion.reset();
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    destroyer.join();
+
+    const std::vector<WindowDetachLog::Entry> vDetaches = detaches.entries();
+    ASSERT_EQ(vDetaches.size(), 1u);
+    EXPECT_EQ(vDetaches[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(vDetaches[0].nReleasedBefore, 0u);
+    EXPECT_THAT(releases.lists(), ::testing::ElementsAre("Coord", "DI", "DO", "AO", "DIS", "Axis", "Card"));
+    ExpectTheDrivenAxisStoppedAtOnce();
+    EXPECT_FALSE(gtssim::isOpen(0));
+
+    EXPECT_THAT(LiveWindows(), ::testing::IsEmpty());
+    EXPECT_EQ(CallsOfATickOfEveryWindow(), 0u);
+    EXPECT_TRUE(LogLinesWith("Objects Kept").empty());
+}
+
+// The GUI thread joins the thread that destroys the facade, so it serves no event meanwhile: the
+// destroying thread stops the task and then leaves the windows and the objects as they are; the
+// windows are detached once the GUI thread serves its events again, and the objects stay.
+TEST_F(FacadeWindowsTest, ShutdownOffABlockedGuiThreadStopsTheTaskAndKeepsTheObjects) {
+    ShowEveryWindow();
+    StartBackAndForthOnGX();
+    OrvAxis* pGX = motion->getSingleAxis("GX");
+    const std::vector<std::string> vLive = LiveWindows();
+    ASSERT_EQ(vLive.size(), 7u);
+    orv::facade::SetWindowHandOverWaitMs(1);  // any wait: this thread is blocked in the join
+
+    std::thread([&] { motion.reset(); }).join();
+
+    EXPECT_EQ(LogLinesWith("Exit: The GUI Thread Did Not Detach the Windows, Objects Kept").size(), 1u);
+    ExpectTheDrivenAxisStoppedAtOnce();
+    EXPECT_THAT(releases.entries(), ::testing::IsEmpty());
+    EXPECT_THAT(detaches.entries(), ::testing::IsEmpty());
+    // No widget was touched from the destroying thread, and the windows still read the objects,
+    // which stay, the card open.
+    EXPECT_EQ(LiveWindows(), vLive);
+    EXPECT_GT(CallsOfATickOfEveryWindow(), 0u);
+    EXPECT_TRUE(gtssim::isOpen(0));
+    double dPos = 0.0;
+    EXPECT_EQ(pGX->GetEncPos(dPos), 0);
+
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+
+    const std::vector<WindowDetachLog::Entry> vDetaches = detaches.entries();
+    ASSERT_EQ(vDetaches.size(), 1u);
+    EXPECT_EQ(vDetaches[0].thread, std::this_thread::get_id());
+    EXPECT_THAT(LiveWindows(), ::testing::IsEmpty());
+    EXPECT_EQ(CallsOfATickOfEveryWindow(), 0u);
+    EXPECT_THAT(releases.entries(), ::testing::IsEmpty());
+    EXPECT_TRUE(gtssim::isOpen(0));
 }
 
 }  // namespace
