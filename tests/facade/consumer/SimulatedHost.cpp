@@ -87,7 +87,7 @@ void HomeAndMove(OrvMotion& motion, const std::string& strAxis, double dTarget) 
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: orvix-simulated-host <folder of the sample SQL files>\n");
+        (void)std::fprintf(stderr, "usage: orvix-simulated-host <folder of the sample SQL files>\n");
         return 2;
     }
     orv::ScopedVirtualClock clock;
