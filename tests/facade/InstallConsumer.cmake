@@ -21,6 +21,10 @@ step("${WORK_DIR}" ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" 
      "-DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
      "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS}")
 step("${WORK_DIR}" ${CMAKE_COMMAND} --build "${WORK_DIR}/build")
+# Qt's offscreen platform keeps its screen objects until the process ends; in a sanitizer build
+# LeakSanitizer would fail the hosts over them. Only that plugin's allocations are let through.
+file(WRITE "${WORK_DIR}/lsan.supp" "leak:libqoffscreen.so\n")
+set(ENV{LSAN_OPTIONS} "suppressions=${WORK_DIR}/lsan.supp")
 step("${WORK_DIR}/machine-run" "${WORK_DIR}/build/orvix-machine-host")
 step("${WORK_DIR}/simulated-run" "${WORK_DIR}/build/orvix-simulated-host" "${CONFIG_DIR}")
 file(REMOVE_RECURSE "${WORK_DIR}")
