@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake -S "$root" --preset plain -B "$build" >/dev/null
 cmake --build "$build" --target orvix-demo -- -j"${JOBS:-6}"
 
 # The configuration paths are compiled in ("D:/Config/db/..."): relative here, so the demo runs in

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang: libFuzzer with ASan and UBSan) and runs one of them.
+# Builds the fuzz targets (the fuzz preset: clang, libFuzzer with ASan and UBSan) and runs one of
+# them.
 #   scripts/fuzz.sh TARGET [SECONDS]      (default 60 seconds)
 # TARGET is a folder of seeds in tests/fuzz/corpus/. The seeds are only read: what a run learns
 # goes to the build folder's corpus/TARGET (kept for the next run), a finding to artifacts/TARGET,
@@ -14,8 +15,7 @@ seeds=$root/tests/fuzz/corpus/$target
 [ -d "$seeds" ] || { echo "fuzz.sh: no target '$target' (one of: $(ls "$root/tests/fuzz/corpus"))" >&2; exit 2; }
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORVIX_BUILD_FUZZ=ON -DORVIX_BUILD_TESTS=OFF -DORVIX_SANITIZE=address,undefined >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "$target" -- -j"${JOBS:-$(nproc)}"
 
 corpus=$build/corpus/$target

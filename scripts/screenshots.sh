@@ -14,7 +14,7 @@ if [ -z "$(fc-list :lang=zh)" ]; then
   exit 1
 fi
 
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake -S "$root" --preset plain -B "$build" >/dev/null
 cmake --build "$build" --target ui_screenshots -- -j"${JOBS:-6}"
 cmake --build "$build" --target ui_param_screenshot -- -j"${JOBS:-6}"
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "MotionFunction/OrvixExport.h"
+
 class AxisTestPage;
 class OrvAxis;
 
@@ -17,7 +19,7 @@ class AxesMapPageClass;
 // Table of every configured axis: name, card type, card number and axis number, and a button per
 // row that opens the axis's own test window. Each axis gets its test window once, kept as a child
 // of this window and handed out by axis name.
-class AxesMapPage : public QWidget {
+class ORVIX_API AxesMapPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "MotionFunction/OrvixExport.h"
+
 class ICoord;
 class QString;
 
@@ -16,7 +18,7 @@ class CoordTest;
 // Test window of the coordinate system "BondHeadXY": two- and three-axis linear moves by typed
 // offsets from where the axes stand, the two arc moves, a stop and the return to point-to-point
 // mode. Each button runs its calls at once on the GUI thread; failures become trace lines.
-class CoordTest : public QWidget {
+class ORVIX_API CoordTest : public QWidget {
     Q_OBJECT
 
 public:

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MotionFunction/OrvixExport.h"
+
 class CAnalogInput;
 class CAnalogOutput;
 class CDigitInputS;
@@ -23,7 +25,7 @@ class ExtIOMapPage;
 // channel's value and writes a typed value to an output; the multi-bit row shows the eight low
 // bits of a group and writes the boxes to an output. A radio button per row switches between the
 // inputs and the outputs of its kind. Refreshed every 400 ms while shown.
-class ExtIOMapPage : public QWidget {
+class ORVIX_API ExtIOMapPage : public QWidget {
     Q_OBJECT
 
 public:

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MotionFunction/OrvixExport.h"
+
 class CAnalogOutput;
 class CDigitInput;
 class CDigitOutput;
@@ -22,7 +24,7 @@ class IOMapPageClass;
 // The single-bit digital IO points: a lamp per input (green on, red off) and a check box per
 // output that shows the output and switches it when the user ticks or clears it. Refreshed every
 // 400 ms while shown, and once at the end of every fill.
-class IOMapPage : public QWidget {
+class ORVIX_API IOMapPage : public QWidget {
     Q_OBJECT
 
 public:

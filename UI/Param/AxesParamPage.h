@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "MotionFunction/OrvixExport.h"
+
 class ForcerAxisParamPage;
 class OrvAxis;
 class QTreeWidgetItem;
@@ -23,7 +25,7 @@ class AxesParamPage;
 // and kept under the axis, not under the record's ID: two records may share an ID. A later
 // loadAxes adds only what is not there yet. Pages are children of the window whether shown or
 // not, so they go with it.
-class AxesParamPage : public QWidget {
+class ORVIX_API AxesParamPage : public QWidget {
     Q_OBJECT
 
 public:

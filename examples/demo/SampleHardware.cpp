@@ -2,13 +2,9 @@
 
 #include <fstream>
 
-#include "platform/gts/GtsSimControl.h"
-#if ORVIX_SAMPLE_WITH_ACS
 #include "platform/acs/AcsSimControl.h"
-#endif
-#if ORVIX_SAMPLE_WITH_APS
 #include "platform/aps/ApsSimControl.h"
-#endif
+#include "platform/gts/GtsSimControl.h"
 
 namespace orvsample {
 
@@ -37,14 +33,11 @@ std::vector<std::string> InstallSimulatedHardware() {
                                200);
     orv::gtssim::whenOutputSet(kGtsHomeSearchCard, kGtsHomeRequestOutput, true, kGtsHomeDoneInput, false, 0);
     vSteps.push_back("GTS card 1 answers its home search request (output 9) on input 6");
-#if ORVIX_SAMPLE_WITH_APS
     for (int nCard : {0, 1}) orv::apssim::installBoard(nCard, nCard * kApsAxesPerCard, kApsAxesPerCard);
     orv::apssim::setFilePresent(
         "C:\\Program Files (x86)\\ADLINK\\MCPRO2\\PCIe-8334 EtherCAT CardNo 0 ECATIOMapping.csv", true);
     vSteps.emplace_back(
         "APS cards 0 (axes 0..7) and 1 (axes 8..15) installed, with the EtherCAT IO mapping file");
-#endif
-#if ORVIX_SAMPLE_WITH_ACS
     orv::acssim::installController(0, "127.0.0.1", 7010);
     orv::acssim::installController(1, "127.0.0.1", 7011);
     // The homing program of ACS_X (axis 0) in its HomingBuffer 1: a search of 300 ms.
@@ -55,7 +48,6 @@ std::vector<std::string> InstallSimulatedHardware() {
     orv::acssim::loadHomingProgram(0, 1, program);
     vSteps.emplace_back(
         "ACS controllers 0 (127.0.0.1:7010) and 1 (127.0.0.1:7011) installed, homing program in buffer 1");
-#endif
     return vSteps;
 }
 

@@ -33,13 +33,11 @@
 #include <vector>
 
 #include "examples/demo/SampleHardware.h"
+#include "platform/acs/AcsSimControl.h"
 #include "platform/clock/Clock.h"
 #include "platform/clog/LogStream.h"
 #include "platform/gts/GtsSimControl.h"
 #include "source/OrvMotion.h"
-#if ORVIX_SAMPLE_WITH_ACS
-#include "platform/acs/AcsSimControl.h"
-#endif
 
 #if defined(__GNUC__)
 #define ORVIX_DEMO_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -104,20 +102,6 @@ const char* VendorName(int nCardType) {
     }
 }
 
-// The vendors whose back-end this build of the library holds.
-bool VendorBuilt(int nCardType) {
-    switch (nCardType) {
-        case kGTS:
-            return true;
-        case kAPS:  // NOLINT(bugprone-branch-clone) // the same as GTS only in a build with APS
-            return ORVIX_SAMPLE_WITH_APS != 0;
-        case kACS:
-            return ORVIX_SAMPLE_WITH_ACS != 0;
-        default:
-            return false;
-    }
-}
-
 bool RunSql(const std::string& strPath, const std::string& strSql) {
     sqlite3* pDb = nullptr;
     bool bOk = sqlite3_open(strPath.c_str(), &pDb) == SQLITE_OK;
@@ -138,7 +122,7 @@ std::string ReadText(const std::filesystem::path& path) {
     return in ? text.str() : std::string();
 }
 
-// The three databases from the sample SQL, the vendors this build lacks left out.
+// The three databases from the sample SQL.
 bool LayOutConfiguration(const std::filesystem::path& configDir) {
     Heading("Configuration");
     std::filesystem::create_directories("D:/Config/db");
@@ -148,20 +132,6 @@ bool LayOutConfiguration(const std::filesystem::path& configDir) {
         std::filesystem::remove(strDb);
         const std::string strSql = ReadText(configDir / (std::string(szName) + ".sql"));
         bOk &= Check(!strSql.empty() && RunSql(strDb, strSql), "%s built from %s.sql", strDb.c_str(), szName);
-    }
-    std::string strLeaveOut;
-    for (int nType : {kAPS, kACS}) {
-        if (VendorBuilt(nType)) continue;
-        Say("  the %s back-end is not in this build: its rows are left out", VendorName(nType));
-        const std::string strWhere = " WHERE CardType = " + std::to_string(nType) + ";";
-        // NOLINTBEGIN(performance-inefficient-string-concatenation) // a few statements, run once
-        bOk &= RunSql("D:/Config/db/AxisConfiguration.db", "DELETE FROM ServoAxes" + strWhere +
-                                                               "DELETE FROM StepperAxes" + strWhere +
-                                                               "DELETE FROM ForcerAxes" + strWhere);
-        bOk &= RunSql("D:/Config/db/IOConfiguration.db",
-                      "DELETE FROM DigitIO" + strWhere + "DELETE FROM AnaIO" + strWhere);
-        bOk &= RunSql("D:/Config/db/CrdConfiguration.db", "DELETE FROM Coord" + strWhere);
-        // NOLINTEND(performance-inefficient-string-concatenation)
     }
     return bOk;
 }
@@ -383,8 +353,8 @@ int main(int argc, char** argv) {
 
         Heading("Homing and a move, one axis of each vendor");
         HomeAndMove(motion, "GTS_Z", 50000.0);
-        if (VendorBuilt(kAPS)) HomeAndMove(motion, "APS_X", 50.0);
-        if (VendorBuilt(kACS)) HomeAndMove(motion, "ACS_X", 100.0);
+        HomeAndMove(motion, "APS_X", 50.0);
+        HomeAndMove(motion, "ACS_X", 100.0);
 
         Heading("An output switched and read back");
         SwitchOutput(motion, "绿灯");
@@ -404,10 +374,8 @@ int main(int argc, char** argv) {
         }
         Heading("Shutdown");
     }
-    bool bClosed = !orv::gtssim::isOpen(0) && !orv::gtssim::isOpen(1);
-#if ORVIX_SAMPLE_WITH_ACS
-    bClosed = bClosed && orv::acssim::openConnections(0) == 0 && orv::acssim::openConnections(1) == 0;
-#endif
+    const bool bClosed = !orv::gtssim::isOpen(0) && !orv::gtssim::isOpen(1) &&
+                         orv::acssim::openConnections(0) == 0 && orv::acssim::openConnections(1) == 0;
     Check(bClosed, "every card and controller closed");
     orv::clog::setSink(nullptr);
 

@@ -109,6 +109,8 @@ TEST_F(AcsAxisStartupTest, InitStopsAtTheFirstFailingStepWithItsCodeAndOneLogLin
             const auto records = log.records();
             ASSERT_EQ(records.size(), 1u);
             EXPECT_EQ(records[0].level, 1);
+            // Named from the top of the tree, whatever folder the tree was built in.
+            EXPECT_EQ(records[0].file, "MotionFunction/ACS/ACSAxis.cpp");
             EXPECT_EQ(records[0].text, "ErrorId(" + std::to_string(nExpected) + ") " + step.text);
             EXPECT_FALSE(axis->IsSoftLimitCheckOn());
             axis.reset();

@@ -127,6 +127,7 @@ TEST_F(AcsTextChannelTest, APortThatDoesNotOpenFailsBothSerialOperations) {
     const auto records = log.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].level, 1);
+    EXPECT_EQ(records[0].file, "MotionFunction/ACS/ACSAxis.cpp");
     EXPECT_EQ(records[0].text, "ErrorId(11111111) ACSAxis Fail to Open the Serial AX");
 
     // COM1 held by another program.
