@@ -92,10 +92,11 @@ TEST_F(WindowGeometryTest, AxisTestWindowOfEveryAxis) {
     ASSERT_EQ(table.testPages().size(), m.axes.size());
     for (AxisTestPage* pPage : table.testPages()) {
         SCOPED_TRACE(pPage->windowTitle().toStdString());
-        // The form's 1126 px cannot hold this band of controls: the style's 80 px floor of the
-        // seven push buttons and the position boxes sized for their ±9999999.00 range alone take
-        // more. Qt widens the window to its layout's minimum width, as it would anywhere; it must
-        // keep the form's height.
+        // The form's 1126 px cannot hold this band of controls in the 12 pt form font: the seven
+        // push buttons at the style's 80 px floor, the position boxes sized for their
+        // ±9999999.00 range, the displays and the labels need about 1370. Qt widens the window to
+        // its layout's minimum width and no further, as it does for any laid-out window; the
+        // height stays the form's.
         const QSize formSize = pPage->size().expandedTo(QSize(pPage->minimumSizeHint().width(), 0));
         pPage->initPage();
         pPage->show();
