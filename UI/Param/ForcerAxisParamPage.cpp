@@ -30,6 +30,8 @@ const std::vector<FieldRow<ForcerAxisData>>& forcerRows() {
 ForcerAxisParamPage::ForcerAxisParamPage(OrvAxis* axis, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::ForcerAxisParamPage>()), m_pAxis(axis) {
     ui->setupUi(this);
+    // The default section width would cut most labels short.
+    orvparam::showLabelsWhole(*ui->tableWidgetAxisPara);
 }
 
 ForcerAxisParamPage::~ForcerAxisParamPage() = default;

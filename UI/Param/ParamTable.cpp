@@ -1,5 +1,7 @@
 #include "UI/Param/ParamTable.h"
 
+#include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -14,6 +16,19 @@ QString nameKey(const QString& strLabel) {
     while (nFirst < strLabel.size() && strLabel.at(nFirst) == QLatin1Char(' ')) ++nFirst;
     return strLabel.mid(nFirst).toCaseFolded();
 }
+
+// Draws a label without the empty lines at its end.
+class LabelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        QString strText = QStyledItemDelegate::displayText(value, locale);
+        // The base has made every line feed a line separator.
+        while (strText.endsWith(QChar::LineSeparator) || strText.endsWith(QLatin1Char('\n'))) strText.chop(1);
+        return strText;
+    }
+};
 
 }  // namespace
 
@@ -104,6 +119,11 @@ void setValueItem(QTableWidget& table, int nRow, const QString& strText, CellEdi
     auto* pItem = new QTableWidgetItem(strText);
     if (edit == CellEdit::ReadOnly) pItem->setFlags(pItem->flags() & ~Qt::ItemIsEditable);
     table.setItem(nRow, 1, pItem);
+}
+
+void showLabelsWhole(QTableWidget& table) {
+    table.setItemDelegateForColumn(0, new LabelDelegate(&table));
+    table.horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 void lockCells(QTableWidget& table, const std::vector<int>& vEditableRows) {

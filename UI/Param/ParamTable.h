@@ -96,6 +96,12 @@ void fillRows(QTableWidget& table, const LabelIndex& labels, const Record& recor
     }
 }
 
+// Shows every label of column 0 whole: the column as wide as its widest label (the header's
+// text included), whatever the font, and a label that ends in a line feed drawn without the empty
+// line after it, which the row has no height for (the item view would cut the label short to one
+// elided line). The labels' texts stay as they are; the value column keeps its own resize mode.
+void showLabelsWhole(QTableWidget& table);
+
 // Makes every label and every value cell read-only, except the value cells of vEditableRows;
 // an empty read-only value cell gets an empty read-only item, so it cannot be filled in either.
 void lockCells(QTableWidget& table, const std::vector<int>& vEditableRows);

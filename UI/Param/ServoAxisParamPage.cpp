@@ -55,6 +55,8 @@ ServoAxisParamPage::ServoAxisParamPage(OrvAxis* axis, QWidget* parent)
     ui->setupUi(this);
     ui->tableWidgetAxisPara->setColumnCount(2);
     ui->tableWidgetAxisPara->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The values take what the labels leave: two equal columns would cut the longer labels short.
+    orvparam::showLabelsWhole(*ui->tableWidgetAxisPara);
     // Only the identity values can be edited: an edit anywhere else would never reach the record.
     const orvparam::LabelIndex labels(*ui->tableWidgetAxisPara);
     orvparam::lockCells(*ui->tableWidgetAxisPara, labels.rowsOf(orvparam::identityRows()));

@@ -34,6 +34,8 @@ StepAxisParamPage::StepAxisParamPage(OrvAxis* axis, QWidget* parent)
     ui->pushButtonSave->setEnabled(false);
     ui->tableWidgetAxisPara->setEditTriggers(QAbstractItemView::NoEditTriggers);
     orvparam::lockCells(*ui->tableWidgetAxisPara, {});
+    // The default section width would cut most labels short.
+    orvparam::showLabelsWhole(*ui->tableWidgetAxisPara);
 }
 
 StepAxisParamPage::~StepAxisParamPage() = default;

@@ -1,5 +1,6 @@
-// Shows the parameter window on the sample axis configuration, with a servo axis's page open,
-// and saves a PNG of it into the folder given as the first argument. Run by
+// Shows the parameter window on the sample axis configuration at the size its form gives, with
+// the page of a servo, a stepper and a forcer axis open in turn, and saves a PNG of each into the
+// folder given as the first argument (AxesParamPage.png, -stepper.png, -forcer.png). Run by
 // scripts/screenshots.sh under Xvfb, so the picture is what a person would see.
 
 #include <sqlite3.h>
@@ -12,7 +13,10 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DB/AxisData.h"
@@ -39,7 +43,7 @@ bool makeSampleDatabase() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
     const QString strFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -47,12 +51,12 @@ int main(int argc, char** argv) {
     // The configuration path is relative on Linux: a fresh working directory holds it.
     QTemporaryDir workDir;
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path()) || !makeSampleDatabase()) {
-        std::fprintf(stderr, "cannot build the sample axis database\n");
+        (void)std::fprintf(stderr, "cannot build the sample axis database\n");
         return 1;
     }
     CAxisConfiguration& cache = CAxisConfiguration::GetInstance();
     if (!cache.Load()) {
-        std::fprintf(stderr, "cannot load the sample axis database\n");
+        (void)std::fprintf(stderr, "cannot load the sample axis database\n");
         return 1;
     }
 
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
     std::vector<StepAxisData> steppers = cache.GetStepperAxes();
     std::vector<ForcerAxisData> forcers = cache.GetForcerAxes();
     if (servos.empty()) {
-        std::fprintf(stderr, "the sample has no servo axis\n");
+        (void)std::fprintf(stderr, "the sample has no servo axis\n");
         return 1;
     }
     servos[0].Name = "X轴 龙门左";
@@ -76,29 +80,51 @@ int main(int argc, char** argv) {
     for (auto& record : steppers) bind(record);
     for (auto& record : forcers) bind(record);
 
+    if (steppers.empty() || forcers.empty()) {
+        (void)std::fprintf(stderr, "the sample has no stepper or no forcer axis\n");
+        return 1;
+    }
+    const struct {
+        std::string strAxis;
+        QString strFile;
+    } shots[] = {{servos[0].Name, QStringLiteral("AxesParamPage.png")},
+                 {steppers[0].Name, QStringLiteral("AxesParamPage-stepper.png")},
+                 {forcers[0].Name, QStringLiteral("AxesParamPage-forcer.png")}};
+
+    AxesParamPage window(axisList);
+    // As the facade opens it: shown at the form's size, then filled.
+    window.showNormal();
+    window.loadAxes();
+    auto* pTree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidgetAxis"));
+    pTree->expandAll();
+    size_t nShot = 0;
     int nRet = 1;
-    {
-        AxesParamPage window(axisList);
-        // Wide enough that the value table shows its longest group label whole.
-        window.resize(1000, 654);
-        window.showNormal();
-        window.loadAxes();
-        auto* pTree = window.findChild<QTreeWidget*>(QStringLiteral("treeWidgetAxis"));
-        pTree->expandAll();
-        const auto rows =
-            pTree->findItems(QString::fromStdString(servos[0].Name), Qt::MatchExactly | Qt::MatchRecursive);
+    // Clicks the next axis's row, lets the window draw, saves it; quits after the last.
+    std::function<void()> shootNext = [&] {
+        if (nShot == std::size(shots)) {
+            nRet = 0;
+            app.quit();
+            return;
+        }
+        const auto rows = pTree->findItems(QString::fromStdString(shots[nShot].strAxis),
+                                           Qt::MatchExactly | Qt::MatchRecursive);
         if (rows.isEmpty()) {
-            std::fprintf(stderr, "the servo axis is not listed\n");
-            return 1;
+            (void)std::fprintf(stderr, "the axis %s is not listed\n", shots[nShot].strAxis.c_str());
+            app.quit();
+            return;
         }
         pTree->setCurrentItem(rows.first());
         window.onTreeItemClicked(rows.first());
-
         QTimer::singleShot(400, &app, [&] {
-            if (saveWindowPng(window, strFolder, QStringLiteral("AxesParamPage.png"))) nRet = 0;
-            app.quit();
+            if (!saveWindowPng(window, strFolder, shots[nShot].strFile)) {
+                app.quit();
+                return;
+            }
+            ++nShot;
+            shootNext();
         });
-        app.exec();
-    }
+    };
+    shootNext();
+    app.exec();
     return nRet;
 }
