@@ -65,10 +65,17 @@ ExtIOMapPage::ExtIOMapPage(const std::vector<CDigitInputS*>& multiBitInputs,
     connect(ui->DISwBtn, &QRadioButton::clicked, this, [this] { syncMultiBitMode(); });
     connect(ui->DigitSConfirmBtn, &QPushButton::clicked, this, [this] { writeMultiBit(); });
     connect(ui->AIConfirmBtn, &QPushButton::clicked, this, [this] { writeAnalog(); });
+    connect(ui->AISelect, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { selectAnalog(); });
+    connect(ui->SelectDigitS, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { selectMultiBit(); });
     m_pTimer->start(kRefreshMs);
 }
 
-ExtIOMapPage::~ExtIOMapPage() = default;
+ExtIOMapPage::~ExtIOMapPage() {
+    // The lists go with the window's children, after its members: nothing of theirs may call back.
+    ui->AISelect->disconnect(this);
+    ui->SelectDigitS->disconnect(this);
+}
 
 void ExtIOMapPage::detach() {
     orv::ui::cutWindow(this);
@@ -77,6 +84,8 @@ void ExtIOMapPage::detach() {
     m_mapAnalogInputs.clear();
     m_mapMultiBitInputs.clear();
     m_mapMultiBitOutputs.clear();
+    selectAnalog();
+    selectMultiBit();
 }
 
 void ExtIOMapPage::fillNames(QComboBox* pCombo, const std::vector<std::string>& vecNames) {
@@ -95,18 +104,44 @@ void ExtIOMapPage::fillNames(QComboBox* pCombo, const std::vector<std::string>& 
 }
 
 void ExtIOMapPage::syncAnalogMode() {
-    m_bAnalogOutputMode = ui->AISwBtn->isChecked();
-    fillNames(ui->AISelect, m_mapAnalogNames[m_bAnalogOutputMode ? OutputNames : InputNames]);
+    const bool bOutputMode = ui->AISwBtn->isChecked();
+    if (bOutputMode == m_bAnalogOutputMode) return;
+    m_bAnalogOutputMode = bOutputMode;
+    listAnalogNames();
 }
 
 void ExtIOMapPage::syncMultiBitMode() {
-    m_bMultiBitOutputMode = ui->DISwBtn->isChecked();
+    const bool bOutputMode = ui->DISwBtn->isChecked();
+    if (bOutputMode == m_bMultiBitOutputMode) return;
+    m_bMultiBitOutputMode = bOutputMode;
+    listMultiBitNames();
+}
+
+void ExtIOMapPage::listAnalogNames() {
+    fillNames(ui->AISelect, m_mapAnalogNames[m_bAnalogOutputMode ? OutputNames : InputNames]);
+    selectAnalog();
+}
+
+void ExtIOMapPage::listMultiBitNames() {
     fillNames(ui->SelectDigitS, m_mapMultiBitNames[m_bMultiBitOutputMode ? OutputNames : InputNames]);
+    selectMultiBit();
+}
+
+void ExtIOMapPage::selectAnalog() {
+    m_pAnalogInput = m_bAnalogOutputMode ? nullptr : findByName(m_mapAnalogInputs, ui->AISelect);
+    m_pAnalogOutput = m_bAnalogOutputMode ? findByName(m_mapAnalogOutputs, ui->AISelect) : nullptr;
+}
+
+void ExtIOMapPage::selectMultiBit() {
+    m_pMultiBitInput = m_bMultiBitOutputMode ? nullptr : findByName(m_mapMultiBitInputs, ui->SelectDigitS);
+    m_pMultiBitOutput = m_bMultiBitOutputMode ? findByName(m_mapMultiBitOutputs, ui->SelectDigitS) : nullptr;
 }
 
 void ExtIOMapPage::loadRecords() {
-    syncAnalogMode();
-    syncMultiBitMode();
+    m_bAnalogOutputMode = ui->AISwBtn->isChecked();
+    m_bMultiBitOutputMode = ui->DISwBtn->isChecked();
+    listAnalogNames();
+    listMultiBitNames();
     updateIOStatus();
 }
 
@@ -115,27 +150,27 @@ void ExtIOMapPage::updateIOStatus() {
     syncMultiBitMode();
 
     short nAnalog = 0;  // a failed read or no point shows 0, whatever the read left behind
-    if (m_bAnalogOutputMode) {
-        if (CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect))
-            if (pOutput->GetAOValue(nAnalog) != 0) nAnalog = 0;
-    } else if (CAnalogInput* pInput = findByName(m_mapAnalogInputs, ui->AISelect)) {
-        if (pInput->GetAIValue(nAnalog) != 0) nAnalog = 0;
+    if (m_pAnalogOutput) {
+        if (m_pAnalogOutput->GetAOValue(nAnalog) != 0) nAnalog = 0;
+    } else if (m_pAnalogInput) {
+        if (m_pAnalogInput->GetAIValue(nAnalog) != 0) nAnalog = 0;
     }
-    ui->AIOEdit->setText(QString::number(nAnalog));
+    // Set only when it differs, so that a standing value costs no new layout of the text; an
+    // unconfirmed edit still gives way to the value read.
+    const QString strAnalog = QString::number(nAnalog);
+    if (ui->AIOEdit->text() != strAnalog) ui->AIOEdit->setText(strAnalog);
 
     unsigned short nBits = 0;
-    if (m_bMultiBitOutputMode) {
-        if (CDigitOutputS* pOutput = findByName(m_mapMultiBitOutputs, ui->SelectDigitS))
-            if (pOutput->GetDOBits(nBits) != 0) nBits = 0;
-    } else if (CDigitInputS* pInput = findByName(m_mapMultiBitInputs, ui->SelectDigitS)) {
-        if (pInput->GetDIBits(nBits) != 0) nBits = 0;
+    if (m_pMultiBitOutput) {
+        if (m_pMultiBitOutput->GetDOBits(nBits) != 0) nBits = 0;
+    } else if (m_pMultiBitInput) {
+        if (m_pMultiBitInput->GetDIBits(nBits) != 0) nBits = 0;
     }
     for (int n = 0; n < kShownBits; ++n) m_pBits[n]->setChecked((nBits >> n) & 1u);
 }
 
 void ExtIOMapPage::writeAnalog() {
-    if (!m_bAnalogOutputMode) return;
-    CAnalogOutput* pOutput = findByName(m_mapAnalogOutputs, ui->AISelect);
+    CAnalogOutput* pOutput = m_pAnalogOutput;  // none in input mode
     if (!pOutput) return;
     // Only a whole number the channel can hold goes out: cut to its low 16 bits, 70000 would
     // reach the output as 4464, and a text that is no number as 0.
@@ -149,8 +184,7 @@ void ExtIOMapPage::writeAnalog() {
 }
 
 void ExtIOMapPage::writeMultiBit() {
-    if (!m_bMultiBitOutputMode) return;
-    CDigitOutputS* pOutput = findByName(m_mapMultiBitOutputs, ui->SelectDigitS);
+    CDigitOutputS* pOutput = m_pMultiBitOutput;  // none in input mode
     if (!pOutput) return;
     unsigned short nValue = 0;
     for (int n = 0; n < kShownBits; ++n) {

@@ -52,6 +52,13 @@ private:
     // Sets the row's mode from its radio button; a change of mode lists the other kind's names.
     void syncAnalogMode();
     void syncMultiBitMode();
+    // Lists the names of the row's mode and selects the point named.
+    void listAnalogNames();
+    void listMultiBitNames();
+    // Looks the name selected up among the points of the row's mode, once per change, so that a
+    // refresh costs little more than its reads.
+    void selectAnalog();
+    void selectMultiBit();
     // Puts names into the list unless it holds exactly them already; the selected name stays
     // selected when it is among them.
     static void fillNames(QComboBox* pCombo, const std::vector<std::string>& vecNames);
@@ -67,6 +74,12 @@ private:
     std::unordered_map<int, std::vector<std::string>> m_mapMultiBitNames;  // by NameKey, no repeats
     bool m_bAnalogOutputMode = false;
     bool m_bMultiBitOutputMode = false;
+    // The point each row reads and writes: at most one of a pair, of the row's mode; none when
+    // nothing of that kind carries the selected name.
+    CAnalogInput* m_pAnalogInput = nullptr;
+    CAnalogOutput* m_pAnalogOutput = nullptr;
+    CDigitInputS* m_pMultiBitInput = nullptr;
+    CDigitOutputS* m_pMultiBitOutput = nullptr;
     QCheckBox* m_pBits[8] = {};
     QTimer* m_pTimer = nullptr;
 };

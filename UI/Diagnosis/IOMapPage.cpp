@@ -1,11 +1,16 @@
 #include "UI/Diagnosis/IOMapPage.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "MotionFunction/IOPoints.h"
 #include "UI/UiTrace.h"
@@ -15,6 +20,8 @@
 namespace {
 
 constexpr int kRefreshMs = 400;
+// The lamp's black border lies around its size: a 15 px lamp is 17 px wide.
+constexpr int kLampBorder = 1;
 enum Column { ColName, ColCardIndex, ColCardType, ColIndex, ColLevel, ColState };
 
 }  // namespace
@@ -32,9 +39,19 @@ IOMapPage::IOMapPage(std::vector<CDigitInput*> inputs, std::vector<CDigitOutput*
         if (!isHidden() && isVisible()) updateIOStatus();
     });
     m_pTimer->start(kRefreshMs);
+    for (QTableWidget* pTable : {ui->tableWidgetGpis, ui->tableWidgetGpos}) {
+        connect(pTable->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showLevels(); });
+        pTable->viewport()->installEventFilter(this);
+    }
 }
 
-IOMapPage::~IOMapPage() = default;
+IOMapPage::~IOMapPage() {
+    // The tables go with the window's children, after its members: nothing of theirs may call back.
+    for (QTableWidget* pTable : {ui->tableWidgetGpis, ui->tableWidgetGpos}) {
+        pTable->verticalScrollBar()->disconnect(this);
+        pTable->viewport()->removeEventFilter(this);
+    }
+}
 
 void IOMapPage::loadRecords() {
     for (CDigitInput* pInput : m_vecInputs) addDiRecord(pInput);
@@ -85,10 +102,11 @@ void IOMapPage::addDiRecord(CDigitInput* input) {
     auto* pLayout = new QHBoxLayout;
     pLayout->addWidget(pLamp, 1);
     pLayout->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    pLayout->setContentsMargins(0, 0, 0, 0);  // the style's margins would leave the lamp 12 px of a 30 px row
     auto* pCell = new QWidget(this);
     pCell->setLayout(pLayout);
     m_mapLamps[input] = pLamp;
-    m_vecInputRows.push_back({input, pLamp, 0, nSize});
+    m_vecInputRows.push_back({input, pLamp, 0, 0, nSize});
     pTable->setCellWidget(nRow, ColState, pCell);
 }
 
@@ -101,8 +119,10 @@ void IOMapPage::addDoRecord(CDigitOutput* output) {
     auto* pLayout = new QHBoxLayout;
     pLayout->addWidget(pBox, 0);
     m_mapBoxes[output] = pBox;
-    m_vecOutputRows.push_back({output, pBox});
+    m_vecOutputRows.push_back({output, pBox, false});
     pLayout->setAlignment(Qt::AlignCenter);
+    pLayout->setContentsMargins(0, 0, 0,
+                                0);  // the style's margins would clip the box to 12 px of a 30 px row
     auto* pCell = new QWidget(this);
     pCell->setLayout(pLayout);
     pTable->setCellWidget(nRow, ColState, pCell);
@@ -114,36 +134,84 @@ void IOMapPage::addDoRecord(CDigitOutput* output) {
     });
 }
 
+const QPixmap& IOMapPage::lampImage(int nState, int nSize) {
+    const qreal dRatio = devicePixelRatioF();
+    if (nSize != m_nLampImageSize || !qFuzzyCompare(dRatio, m_pixLampOff.devicePixelRatioF())) {
+        const int nSide = nSize + 2 * kLampBorder;
+        auto draw = [&](const QColor& colour) {
+            QPixmap pix(QSize(nSide, nSide) * dRatio);
+            pix.setDevicePixelRatio(dRatio);
+            pix.fill(Qt::transparent);
+            QPainter painter(&pix);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Qt::black, kLampBorder));
+            painter.setBrush(colour);
+            // The pen runs on the middle of the border pixels; the corners are rounded by half the
+            // size in whole pixels (7 for 15), as the lamps have always been.
+            const int nRadius = nSize / 2;
+            const qreal dInset = kLampBorder / 2.0;
+            const qreal dRadius = std::max(0.0, nRadius - dInset);
+            painter.drawRoundedRect(QRectF(dInset, dInset, nSide - kLampBorder, nSide - kLampBorder), dRadius,
+                                    dRadius);
+            return pix;
+        };
+        m_pixLampOff = draw(QColor(255, 0, 0));
+        m_pixLampOn = draw(QColor(0, 255, 0));
+        m_nLampImageSize = nSize;
+    }
+    return nState == 0 ? m_pixLampOff : m_pixLampOn;
+}
+
 void IOMapPage::setLED(QLabel* label, int state, int size) {
-    label->setText(QString());
-    const QString strSize = QString::number(size);
-    const QString strStyle =
-        QStringLiteral("min-width: ") + strSize + QStringLiteral("px;") + QStringLiteral("min-height: ") +
-        strSize + QStringLiteral("px;") + QStringLiteral("max-width: ") + strSize + QStringLiteral("px;") +
-        QStringLiteral("max-height: ") + strSize + QStringLiteral("px;") + QStringLiteral("border-radius: ") +
-        QString::number(size / 2) + QStringLiteral("px;") + QStringLiteral("border:1px solid black;") +
-        QStringLiteral("background-color:") +
-        (state == 0 ? QStringLiteral("rgb(255,0,0)") : QStringLiteral("rgb(0,255,0)"));
-    label->setStyleSheet(strStyle);
+    // A fixed size also spares the row's layout a new pass whenever the image changes.
+    label->setFixedSize(size + 2 * kLampBorder, size + 2 * kLampBorder);
+    label->setPixmap(lampImage(state, size));
+}
+
+bool IOMapPage::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::Resize) showLevels();
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 void IOMapPage::updateIOStatus() {
-    // Style sheets are costly to apply: with a thousand points, repainting every lamp on every
-    // tick would cost far more than reading the points.
-    const int nSize = ui->tableWidgetGpis->rowCount() > 0 ? lampSize(ui->tableWidgetGpis->rowHeight(0)) : 0;
     for (InputRow& row : m_vecInputRows) {
         bool bInput = false;
         if (row.pInput->GetDIBit(bInput) != 0) bInput = false;  // a failed read shows off
-        const int nState = bInput ? 1 : 0;
-        if (nState == row.nShownState && nSize == row.nShownSize) continue;
-        setLED(row.pLamp, nState, nSize);
-        row.nShownState = nState;
-        row.nShownSize = nSize;
+        row.nReadState = bInput ? 1 : 0;
     }
     for (OutputRow& row : m_vecOutputRows) {
         bool bOutput = false;
         if (row.pOutput->GetDOBit(bOutput) != 0) bOutput = false;
-        const Qt::CheckState eState = bOutput ? Qt::Checked : Qt::Unchecked;
+        row.bReadLevel = bOutput;
+    }
+    showLevels();
+}
+
+IOMapPage::RowSpan IOMapPage::rowsInView(const QTableWidget* pTable, size_t nRows) {
+    const int nCount = std::min(pTable->rowCount(), static_cast<int>(nRows));
+    // A widget out of sight costs nothing to change.
+    if (!pTable->isVisible()) return {0, nCount};
+    const int nHeight = pTable->viewport()->height();
+    const int nFirst = nHeight > 0 ? pTable->rowAt(0) : -1;
+    if (nFirst < 0) return {0, 0};
+    const int nLast = pTable->rowAt(nHeight - 1);
+    return {nFirst, nLast < 0 ? nCount : std::min(nLast + 1, nCount)};
+}
+
+void IOMapPage::showLevels() {
+    const int nSize = ui->tableWidgetGpis->rowCount() > 0 ? lampSize(ui->tableWidgetGpis->rowHeight(0)) : 0;
+    const RowSpan inputs = rowsInView(ui->tableWidgetGpis, m_vecInputRows.size());
+    for (int r = inputs.nFirst; r < inputs.nEnd; ++r) {
+        InputRow& row = m_vecInputRows[static_cast<size_t>(r)];
+        if (row.nReadState == row.nShownState && nSize == row.nShownSize) continue;
+        setLED(row.pLamp, row.nReadState, nSize);
+        row.nShownState = row.nReadState;
+        row.nShownSize = nSize;
+    }
+    const RowSpan outputs = rowsInView(ui->tableWidgetGpos, m_vecOutputRows.size());
+    for (int r = outputs.nFirst; r < outputs.nEnd; ++r) {
+        OutputRow& row = m_vecOutputRows[static_cast<size_t>(r)];
+        const Qt::CheckState eState = row.bReadLevel ? Qt::Checked : Qt::Unchecked;
         if (row.pBox->checkState() == eState) continue;
         // Showing the level read must not write it: a failed read would switch a real output off.
         const QSignalBlocker blocker(row.pBox);

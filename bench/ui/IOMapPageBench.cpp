@@ -1,11 +1,14 @@
 // One refresh of the digital IO window with 1,000 GTS inputs and 1,000 GTS outputs on the simulated
 // card, against the 2,000 point reads alone, side by side in one run: with every level standing
 // (the refresh then paints nothing) and with every level flipping before each refresh (every lamp
-// and box changes). Prints refresh / reads for each.
+// and box changes). The refresh is measured alone, and with the events it leaves to the event
+// loop (the repaint of what changed), which the GUI thread pays for each tick as well. Prints
+// refresh / reads for each.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +34,8 @@ IOMapPage* g_pPage = nullptr;
 
 // state.range(0): 0 every level stands; 1 every level flips before each refresh.
 enum Case { kStanding = 0, kFlipping = 1 };
+// state.range(1): 0 the refresh alone; 1 the refresh and the events it posted.
+enum Paint { kRefreshOnly = 0, kWithEvents = 1 };
 
 void FlipIfAsked(const benchmark::State& state) {
     if (state.range(0) != kFlipping) return;
@@ -58,21 +63,20 @@ void BM_WindowRefresh(benchmark::State& state) {
     for (auto _ : state) {
         FlipIfAsked(state);
         g_pPage->updateIOStatus();
+        if (state.range(1) == kWithEvents) QCoreApplication::processEvents();
     }
 }
 
-BENCHMARK(BM_PointReads)
-    ->ArgName("case")
-    ->Arg(kStanding)
-    ->Arg(kFlipping)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WindowRefresh)
-    ->ArgName("case")
-    ->Arg(kStanding)
-    ->Arg(kFlipping)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// The reads do not depend on the second argument: it only pairs each refresh with its reads.
+void Cases(benchmark::internal::Benchmark* pBench) {
+    pBench->ArgNames({"case", "paint"});
+    for (int nCase : {kStanding, kFlipping})
+        for (int nPaint : {kRefreshOnly, kWithEvents}) pBench->Args({nCase, nPaint});
+    pBench->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_PointReads)->Apply(Cases);
+BENCHMARK(BM_WindowRefresh)->Apply(Cases);
 
 }  // namespace
 
@@ -102,11 +106,15 @@ int main(int argc, char** argv) {
         page.loadRecords();
         page.show();
         QCoreApplication::processEvents();
+        // Its own ticks would add refreshes to those measured.
+        page.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly)->stop();
         g_pPage = &page;
         RatioReporter reporter("IO window refresh / 2000 point reads", "BM_WindowRefresh", "BM_PointReads");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatios();
-        std::printf("(case 0: levels standing, aim at most 2; case 1: every level flipping)\n");
+        std::printf(
+            "(case 0: levels standing, aim at most 2; case 1: every level flipping, aim at most 3;\n"
+            " paint 0: the refresh alone; paint 1: with the repaint it causes)\n");
         g_pPage = nullptr;
     }
     benchmark::Shutdown();

@@ -120,6 +120,16 @@ TEST_F(ExtIOMapPageTest, FormTexts) {
     EXPECT_EQ(page->findChild<QPushButton*>("DigitSConfirmBtn")->text(), "输入确认");
 }
 
+TEST_F(ExtIOMapPageTest, BitBoxesStandWholeAtTheFormsSize) {
+    page->loadRecords();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_GE(bits[n]->width(), bits[n]->sizeHint().width()) << n;
+        EXPECT_GE(bits[n]->height(), bits[n]->sizeHint().height()) << n;
+    }
+}
+
 TEST_F(ExtIOMapPageTest, RepeatedFillsListEachInputNameOnceAndKeepTheSelection) {
     page->loadRecords();
     EXPECT_EQ(items(analogSelect), QStringList({"压力", "温度"}));
@@ -160,6 +170,25 @@ TEST_F(ExtIOMapPageTest, ModeButtonsListAndReadTheKindShown) {
     page->updateIOStatus();
     EXPECT_EQ(analogEdit->text(), "321");
     EXPECT_EQ(shownBits(), 0x9u);
+}
+
+// A choice in a list takes effect at the next refresh, and back again.
+TEST_F(ExtIOMapPageTest, TheSelectedNameIsThePointRead) {
+    card->SetAnalogIn(0, 11);
+    card->SetAnalogIn(1, 22);
+    card->SetInputWord(0, 0x3);
+    card->SetInputWord(1, 0xC);
+    page->loadRecords();
+    analogSelect->setCurrentText("温度");
+    bitsSelect->setCurrentText("胶桶编码");
+    page->updateIOStatus();
+    EXPECT_EQ(analogEdit->text(), "22");
+    EXPECT_EQ(shownBits(), 0xCu);
+    analogSelect->setCurrentIndex(0);
+    bitsSelect->setCurrentIndex(0);
+    page->updateIOStatus();
+    EXPECT_EQ(analogEdit->text(), "11");
+    EXPECT_EQ(shownBits(), 0x3u);
 }
 
 TEST_F(ExtIOMapPageTest, AnalogWriteTakesOnlyWholeNumbersOf16Bits) {
@@ -258,6 +287,18 @@ TEST_F(ExtIOMapPageTest, RefreshTicksReadOnlyWhileShownAndReplaceUnconfirmedEdit
     EXPECT_EQ(calls("ReadAnalogIn"), 1u);
     EXPECT_EQ(calls("ReadInputs"), 1u);
     EXPECT_EQ(analogEdit->text(), "9");
+}
+
+// For points about to be released: nothing reaches a point any more, in either mode.
+TEST_F(ExtIOMapPageTest, DetachedWindowReachesNoPoint) {
+    page->loadRecords();
+    page->detach();
+    card->Journal()->Clear();
+    page->updateIOStatus();
+    click("AISwBtn");
+    click("DISwBtn");
+    page->updateIOStatus();
+    EXPECT_TRUE(card->Journal()->Calls().empty());
 }
 
 TEST(ExtIOMapPageEmptyTest, EmptyListsReadAndWriteNothing) {

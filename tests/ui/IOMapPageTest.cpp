@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -23,6 +27,15 @@ using orv::fake::FakeDigitInput;
 using orv::fake::FakeDigitOutput;
 using orv::fake::FakeIOCard;
 namespace gtssim = orv::gtssim;
+
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+
+// What the user sees of a lamp: its middle pixel, as the label draws itself.
+QColor lampColour(QLabel* pLamp) {
+    const QImage image = pLamp->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
 
 DIOData MakeBit(const char* pszName, int nIndex, bool bReverse, int nCardType = 0, int nCardIndex = 1) {
     DIOData record;
@@ -66,7 +79,7 @@ protected:
     }
     QLabel* lamp(int nRow) const { return gpis->cellWidget(nRow, 5)->findChild<QLabel*>(); }
     QCheckBox* box(int nRow) const { return gpos->cellWidget(nRow, 5)->findChild<QCheckBox*>(); }
-    bool green(int nRow) const { return lamp(nRow)->styleSheet().endsWith("rgb(0,255,0)"); }
+    QColor colour(int nRow) const { return lampColour(lamp(nRow)); }
     size_t calls(const char* pszPrefix) const { return card->Journal()->Count(pszPrefix); }
 
     std::shared_ptr<FakeIOCard> card =
@@ -120,29 +133,52 @@ TEST_F(IOMapPageTest, RepeatedFillsKeepOneLiveRowPerPoint) {
     card->SetInputWord(0, 0b101);  // inputs 0 and 2 on; input 1 (inverted) on as well
     card->SetOutputWord(0, 0b11);
     page->updateIOStatus();
-    for (int r = 0; r < 3; ++r) EXPECT_TRUE(green(r)) << r;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(colour(r), kGreen) << r;
     for (int r = 0; r < 2; ++r) EXPECT_TRUE(box(r)->isChecked()) << r;
 
     card->SetInputWord(0, 0b010);
     card->SetOutputWord(0, 0);
     page->updateIOStatus();
-    for (int r = 0; r < 3; ++r) EXPECT_FALSE(green(r)) << r;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(colour(r), kRed) << r;
     for (int r = 0; r < 2; ++r) EXPECT_FALSE(box(r)->isChecked()) << r;
 }
 
+// A 15 px lamp inside its one-pixel black border, rounded to a circle: red off, green on.
 TEST_F(IOMapPageTest, LampIsARoundLabelOfHalfTheRowHeight) {
-    QLabel label;
+    QLabel label(QStringLiteral("text"));
     page->setLED(&label, 0, 15);
-    EXPECT_EQ(label.styleSheet(),
-              "min-width: 15px;min-height: 15px;max-width: 15px;max-height: 15px;border-radius: 7px;"
-              "border:1px solid black;background-color:rgb(255,0,0)");
-    page->setLED(&label, 1, 15);
-    EXPECT_TRUE(label.styleSheet().endsWith("background-color:rgb(0,255,0)"));
+    EXPECT_EQ(label.size(), QSize(17, 17));
     EXPECT_TRUE(label.text().isEmpty());
+    const QImage image = label.grab().toImage();
+    EXPECT_EQ(image.pixelColor(8, 8), kRed);
+    EXPECT_EQ(image.pixelColor(0, 8), QColor(Qt::black));  // the border, left and right
+    EXPECT_EQ(image.pixelColor(16, 8), QColor(Qt::black));
+    for (QPoint corner : {QPoint(0, 0), QPoint(16, 0), QPoint(0, 16), QPoint(16, 16)}) {
+        const QColor pixel = image.pixelColor(corner);  // round: the corners show what lies behind
+        EXPECT_NE(pixel, kRed) << corner.x() << "," << corner.y();
+        EXPECT_NE(pixel, QColor(Qt::black)) << corner.x() << "," << corner.y();
+    }
+    page->setLED(&label, 1, 15);
+    EXPECT_EQ(lampColour(&label), kGreen);
 
     page->loadRecords();
     const int nSize = gpis->rowHeight(0) / 2;
-    EXPECT_TRUE(lamp(0)->styleSheet().startsWith(QStringLiteral("min-width: %1px;").arg(nSize)));
+    EXPECT_EQ(lamp(0)->size(), QSize(nSize + 2, nSize + 2));
+}
+
+// The lamp and the box of a row stand whole and centred in the cell: the style's layout margins
+// would leave them 12 px of a 30 px row.
+TEST_F(IOMapPageTest, LampsAndBoxesKeepTheirSizeInTheRow) {
+    page->loadRecords();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    for (QWidget* pWidget : {static_cast<QWidget*>(lamp(0)), static_cast<QWidget*>(box(0))}) {
+        const QWidget* pCell = pWidget->parentWidget();
+        EXPECT_GE(pWidget->height(), pWidget->sizeHint().height()) << pWidget->metaObject()->className();
+        EXPECT_GE(pWidget->width(), pWidget->sizeHint().width()) << pWidget->metaObject()->className();
+        EXPECT_TRUE(pCell->rect().contains(pWidget->geometry())) << pWidget->metaObject()->className();
+        EXPECT_LE(std::abs(pWidget->geometry().center().y() - pCell->rect().center().y()), 1);
+    }
 }
 
 TEST_F(IOMapPageTest, TickingABoxWritesTheOutput) {
@@ -183,10 +219,10 @@ TEST_F(IOMapPageTest, RefreshNeverWritesOutputs) {
 TEST_F(IOMapPageTest, FailedInputReadShowsRed) {
     card->SetInputWord(0, 0b1);
     page->loadRecords();
-    ASSERT_TRUE(green(0));
+    ASSERT_EQ(colour(0), kGreen);
     card->Script().SetResult("ReadInputs", 3);
     page->updateIOStatus();
-    EXPECT_FALSE(green(0));
+    EXPECT_EQ(colour(0), kRed);
 }
 
 TEST_F(IOMapPageTest, RefreshTicksReadOnlyWhileShown) {
@@ -200,7 +236,7 @@ TEST_F(IOMapPageTest, RefreshTicksReadOnlyWhileShown) {
     ASSERT_TRUE(orvtest::tickRefresh(*page));
     EXPECT_EQ(calls("ReadInputs"), 3u);
     EXPECT_EQ(calls("ReadOutputs"), 2u);
-    EXPECT_TRUE(green(2));
+    EXPECT_EQ(colour(2), kGreen);
 
     page->hide();
     card->Journal()->Clear();
@@ -214,6 +250,81 @@ TEST(IOMapPageEmptyTest, NoPointsGiveEmptyTablesAndNoReads) {
     page.updateIOStatus();
     EXPECT_EQ(page.findChild<QTableWidget*>("tableWidgetGpis")->rowCount(), 0);
     EXPECT_EQ(page.findChild<QTableWidget*>("tableWidgetGpos")->rowCount(), 0);
+}
+
+// More rows than the window shows at its size: a row scrolled or resized into view shows the
+// levels of the last refresh, and showing them writes nothing.
+class IOMapPageManyRowsTest : public ::testing::Test {
+protected:
+    static constexpr int kRows = 40;
+
+    void SetUp() override {
+        std::vector<CDigitInput*> vecIn;
+        std::vector<CDigitOutput*> vecOut;
+        for (int i = 0; i < kRows; ++i) {
+            inputs.push_back(std::make_unique<FakeDigitInput>(card));
+            inputs.back()->SetIOData(MakeBit("输入", i % 32, true));
+            outputs.push_back(std::make_unique<FakeDigitOutput>(card));
+            outputs.back()->SetIOData(MakeBit("输出", i % 32, true));
+            vecIn.push_back(inputs.back().get());
+            vecOut.push_back(outputs.back().get());
+        }
+        page = std::make_unique<IOMapPage>(vecIn, vecOut, std::vector<CAnalogOutput*>{});
+        gpis = page->findChild<QTableWidget*>("tableWidgetGpis");
+        gpos = page->findChild<QTableWidget*>("tableWidgetGpos");
+        page->loadRecords();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_LT(lastRowInView(gpis), kRows - 1);
+        ASSERT_LT(lastRowInView(gpos), kRows - 1);
+    }
+
+    static int lastRowInView(const QTableWidget* pTable) {
+        const int nRow = pTable->rowAt(pTable->viewport()->height() - 1);
+        return nRow < 0 ? pTable->rowCount() - 1 : nRow;
+    }
+    QLabel* lamp(int nRow) const { return gpis->cellWidget(nRow, 5)->findChild<QLabel*>(); }
+    QCheckBox* box(int nRow) const { return gpos->cellWidget(nRow, 5)->findChild<QCheckBox*>(); }
+    void expectRowsShow(int nFirst, int nLast, const QColor& lampColourWanted, bool bChecked) {
+        for (int r = nFirst; r <= nLast; ++r) {
+            EXPECT_EQ(lampColour(lamp(r)), lampColourWanted) << r;
+            EXPECT_EQ(box(r)->isChecked(), bChecked) << r;
+        }
+    }
+
+    std::shared_ptr<FakeIOCard> card =
+        std::make_shared<FakeIOCard>(std::make_shared<orv::fake::CallJournal>());
+    std::vector<std::unique_ptr<FakeDigitInput>> inputs;
+    std::vector<std::unique_ptr<FakeDigitOutput>> outputs;
+    std::unique_ptr<IOMapPage> page;
+    QTableWidget* gpis = nullptr;
+    QTableWidget* gpos = nullptr;
+};
+
+TEST_F(IOMapPageManyRowsTest, RowsScrolledIntoViewShowTheLastLevels) {
+    card->SetInputWord(0, ~0u);
+    card->SetOutputWord(0, ~0u);
+    page->updateIOStatus();
+    expectRowsShow(0, std::min(lastRowInView(gpis), lastRowInView(gpos)), kGreen, true);
+
+    for (QTableWidget* pTable : {gpis, gpos})
+        pTable->verticalScrollBar()->setValue(pTable->verticalScrollBar()->maximum());
+    expectRowsShow(kRows - 3, kRows - 1, kGreen, true);
+    EXPECT_EQ(card->Journal()->Count("WriteOutputs"), 0u);
+}
+
+TEST_F(IOMapPageManyRowsTest, RowsResizedIntoViewShowTheLastLevels) {
+    card->SetInputWord(0, ~0u);
+    card->SetOutputWord(0, ~0u);
+    page->updateIOStatus();
+    const int nShownBefore = std::min(lastRowInView(gpis), lastRowInView(gpos));
+
+    page->resize(page->width(), 3000);
+    for (int i = 0; i < 3 && lastRowInView(gpis) <= nShownBefore; ++i) QCoreApplication::processEvents();
+    const int nShownAfter = std::min(lastRowInView(gpis), lastRowInView(gpos));
+    ASSERT_GT(nShownAfter, nShownBefore);
+    expectRowsShow(nShownBefore + 1, nShownAfter, kGreen, true);
+    EXPECT_EQ(card->Journal()->Count("WriteOutputs"), 0u);
 }
 
 // Two inputs and two outputs of the simulated GTS card: bits 3 and 4 of its general words.
@@ -250,8 +361,8 @@ TEST_F(IOMapPageGtsTest, LampsBoxesAndWritesOnTheCard) {
     EXPECT_EQ(gtssim::journal().count("GT_GetDi"), 2u);
     EXPECT_EQ(gtssim::journal().count("GT_GetDo"), 2u);
     auto* gpis = page->findChild<QTableWidget*>("tableWidgetGpis");
-    EXPECT_TRUE(gpis->cellWidget(0, 5)->findChild<QLabel*>()->styleSheet().endsWith("rgb(255,0,0)"));
-    EXPECT_TRUE(gpis->cellWidget(1, 5)->findChild<QLabel*>()->styleSheet().endsWith("rgb(0,255,0)"));
+    EXPECT_EQ(lampColour(gpis->cellWidget(0, 5)->findChild<QLabel*>()), kRed);
+    EXPECT_EQ(lampColour(gpis->cellWidget(1, 5)->findChild<QLabel*>()), kGreen);
     EXPECT_TRUE(box(0)->isChecked());
     EXPECT_FALSE(box(1)->isChecked());
 
