@@ -139,6 +139,8 @@ TEST_F(WindowGeometryTest, ExtendedIOWindowInBothModes) {
     window.findChild<QRadioButton*>(QStringLiteral("AISwBtn"))->click();
     window.findChild<QRadioButton*>(QStringLiteral("DISwBtn"))->click();
     ASSERT_TRUE(orvtest::tickRefresh(window));
+    // The refilled lists post their layout requests: the event loop serves them before the next paint.
+    QApplication::processEvents();
     const QStringList faults = orvtest::geometryFaults(window);
     EXPECT_TRUE(faults.isEmpty()) << "output mode:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
