@@ -34,8 +34,6 @@ IOMapPage* g_pPage = nullptr;
 
 // state.range(0): 0 every level stands; 1 every level flips before each refresh.
 enum Case { kStanding = 0, kFlipping = 1 };
-// state.range(1): 0 the refresh alone; 1 the refresh and the events it posted.
-enum Paint { kRefreshOnly = 0, kWithEvents = 1 };
 
 void FlipIfAsked(const benchmark::State& state) {
     if (state.range(0) != kFlipping) return;
@@ -60,23 +58,12 @@ void BM_PointReads(benchmark::State& state) {
 }
 
 void BM_WindowRefresh(benchmark::State& state) {
-    for (auto _ : state) {
-        FlipIfAsked(state);
-        g_pPage->updateIOStatus();
-        if (state.range(1) == kWithEvents) QCoreApplication::processEvents();
-    }
+    RunRefresh(
+        state, [&] { FlipIfAsked(state); }, [] { g_pPage->updateIOStatus(); });
 }
 
-// The reads do not depend on the second argument: it only pairs each refresh with its reads.
-void Cases(benchmark::internal::Benchmark* pBench) {
-    pBench->ArgNames({"case", "paint"});
-    for (int nCase : {kStanding, kFlipping})
-        for (int nPaint : {kRefreshOnly, kWithEvents}) pBench->Args({nCase, nPaint});
-    pBench->Repetitions(9)->ReportAggregatesOnly(true);
-}
-
-BENCHMARK(BM_PointReads)->Apply(Cases);
-BENCHMARK(BM_WindowRefresh)->Apply(Cases);
+BENCHMARK(BM_PointReads)->Apply(RefreshCases);
+BENCHMARK(BM_WindowRefresh)->Apply(RefreshCases);
 
 }  // namespace
 

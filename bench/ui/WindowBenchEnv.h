@@ -35,3 +35,27 @@ private:
     std::unique_ptr<QApplication> m_pApp;
     bool m_bOk = false;
 };
+
+// The IO windows' refresh benchmarks share their cases: state.range(0) 0, the values stand, or 1,
+// they change before each refresh; state.range(1) 0, the refresh alone, or 1, the refresh and the
+// events it posted (the repaint), served before the next iteration.
+enum RefreshPaint { kRefreshOnly = 0, kWithEvents = 1 };
+
+// Registers the four cases, each paired with the point reads of the same case.
+inline void RefreshCases(benchmark::internal::Benchmark* pBench) {
+    pBench->ArgNames({"case", "paint"});
+    for (int nCase : {0, 1})
+        for (int nPaint : {kRefreshOnly, kWithEvents}) pBench->Args({nCase, nPaint});
+    pBench->Repetitions(9)->ReportAggregatesOnly(true);
+}
+
+// One refresh an iteration, after the change of its case (templates: no call through a wrapper in
+// the measured loop).
+template <class Change, class Refresh>
+void RunRefresh(benchmark::State& state, Change fnChangeIfAsked, Refresh fnRefresh) {
+    for (auto _ : state) {
+        fnChangeIfAsked();
+        fnRefresh();
+        if (state.range(1) == kWithEvents) QCoreApplication::processEvents();
+    }
+}
