@@ -16,7 +16,11 @@ public:
         std::time_t secs = system_clock::to_time_t(now);
         int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
         std::tm tmLocal{};
+#if defined(_WIN32)
+        localtime_s(&tmLocal, &secs);  // the Windows runtime's thread-safe form, arguments swapped
+#else
         localtime_r(&secs, &tmLocal);
+#endif
         char stamp[32];
         // Nineteen characters always fit; a failed write to stderr has nowhere to be reported.
         (void)std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tmLocal);
