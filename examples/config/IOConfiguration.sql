@@ -1,24 +1,14 @@
 -- Sample IO configuration of the assembly machine of AxisConfiguration.sql.
--- Build the database with:  sqlite3 "D:/Config/db/IOConfiguration.db" < IOConfiguration.sql
+-- Rows only: the tables are those of the installed schema (share/orvix/schema/IOConfiguration.sql,
+-- DB/schema/ in the source tree). Build the database with:
+--   sqlite3 "D:/Config/db/IOConfiguration.db" < schema/IOConfiguration.sql
+--   sqlite3 "D:/Config/db/IOConfiguration.db" < IOConfiguration.sql
 --
 -- ReverseBit 1 uses a level as read, 0 inverts it (normally-closed contacts such as the
 -- emergency stop and the door switch). IOLength above 1 makes a multi-bit group starting at
 -- IOIndexInCard. GTS points use the card's general-purpose IO, where output 9 stays free for the
 -- request of the card's home search; APS points a field-bus module (SlaveIndex) and its Port; ACS
 -- points a controller IO port (Port) and bit.
-
-CREATE TABLE DigitIO (
-  ID INTEGER NOT NULL, Name TEXT NOT NULL, CardType INTEGER DEFAULT 0, CardIndex INTEGER DEFAULT 0,
-  IOIndexInCard INTEGER DEFAULT 0, SlaveIndex INTEGER DEFAULT 0, Port INTEGER DEFAULT 0,
-  ReverseBit INTEGER DEFAULT 1, External INTEGER DEFAULT 0, DIOrDO INTEGER DEFAULT 1,
-  IOLength INTEGER DEFAULT 1
-);
-
-CREATE TABLE AnaIO (
-  ID INTEGER NOT NULL, Name TEXT NOT NULL, CardType INTEGER DEFAULT 0, CardIndex INTEGER DEFAULT 0,
-  IOIndexInCard INTEGER DEFAULT 0, SlaveIndex INTEGER DEFAULT 0, Port INTEGER DEFAULT 0,
-  ReverseBit INTEGER DEFAULT 1, External INTEGER DEFAULT 0, AIOrAO INTEGER DEFAULT 1
-);
 
 INSERT INTO DigitIO (ID, Name, CardType, CardIndex, IOIndexInCard, SlaveIndex, Port,
                      ReverseBit, External, DIOrDO, IOLength) VALUES

@@ -122,7 +122,7 @@ std::string ReadText(const std::filesystem::path& path) {
     return in ? text.str() : std::string();
 }
 
-// The three databases from the sample SQL.
+// The three databases: the tables of the schema the package installs, then the sample's rows.
 bool LayOutConfiguration(const std::filesystem::path& configDir) {
     Heading("Configuration");
     std::filesystem::create_directories("D:/Config/db");
@@ -130,8 +130,11 @@ bool LayOutConfiguration(const std::filesystem::path& configDir) {
     for (const char* szName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
         const std::string strDb = std::string("D:/Config/db/") + szName + ".db";
         std::filesystem::remove(strDb);
-        const std::string strSql = ReadText(configDir / (std::string(szName) + ".sql"));
-        bOk &= Check(!strSql.empty() && RunSql(strDb, strSql), "%s built from %s.sql", strDb.c_str(), szName);
+        const std::string strSchema =
+            ReadText(std::filesystem::path(ORVIX_DEMO_SCHEMA_DIR) / (std::string(szName) + ".sql"));
+        const std::string strRows = ReadText(configDir / (std::string(szName) + ".sql"));
+        bOk &= Check(!strSchema.empty() && !strRows.empty() && RunSql(strDb, strSchema + strRows),
+                     "%s built from the schema and the sample's %s.sql", strDb.c_str(), szName);
     }
     return bOk;
 }

@@ -22,7 +22,7 @@ inline std::string fixture(const std::string& strName) {
 }
 
 inline std::string sample(const std::string& strName) {
-    return orvtest::readFile(std::string(ORVIX_SOURCE_DIR) + "/examples/config/" + strName);
+    return orvtest::sampleSql(strName);
 }
 
 // The full fixture of each database, then `strExtraSql` (a variant or test rows).

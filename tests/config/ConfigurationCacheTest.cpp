@@ -257,9 +257,9 @@ TEST_F(CacheLoad, SaveWritesHeadAndModuleTypesOfTheAxesOnly) {
 
 TEST(SampleConfiguration, LoadsThroughTheCachesAndHangsTogether) {
     orvtest::TempWorkDir workDir;
-    orvtest::createDatabase(kAxisDb, cfgtest::sample("AxisConfiguration.sql"));
-    orvtest::createDatabase(kIODb, cfgtest::sample("IOConfiguration.sql"));
-    orvtest::createDatabase(kCrdDb, cfgtest::sample("CrdConfiguration.sql"));
+    orvtest::createDatabase(kAxisDb, cfgtest::sample("AxisConfiguration"));
+    orvtest::createDatabase(kIODb, cfgtest::sample("IOConfiguration"));
+    orvtest::createDatabase(kCrdDb, cfgtest::sample("CrdConfiguration"));
     CAxisConfiguration& axes = CAxisConfiguration::GetInstance();
     CIOConfiguration& io = CIOConfiguration::GetInstance();
     CCrdConfiguration& crd = CCrdConfiguration::GetInstance();

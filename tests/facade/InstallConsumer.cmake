@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix, configures the consumer project in tests/facade/consumer
 # against it with find_package(Orvix), builds its two hosts and runs each in a working directory
 # of its own: the host for the machine without configuration, the host on simulated hardware on the
-# sample configuration.
+# installed schema alone and then on the sample configuration.
 #   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=... -DCONFIG_DIR=... -DCXX_FLAGS=...
 #         -P InstallConsumer.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -26,5 +26,12 @@ step("${WORK_DIR}" ${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 file(WRITE "${WORK_DIR}/lsan.supp" "leak:libqoffscreen.so\n")
 set(ENV{LSAN_OPTIONS} "suppressions=${WORK_DIR}/lsan.supp")
 step("${WORK_DIR}/machine-run" "${WORK_DIR}/build/orvix-machine-host")
-step("${WORK_DIR}/simulated-run" "${WORK_DIR}/build/orvix-simulated-host" "${CONFIG_DIR}")
+# The installed package holds the schema a host builds its databases from.
+foreach(db AxisConfiguration IOConfiguration CrdConfiguration)
+  if(NOT EXISTS "${WORK_DIR}/prefix/share/orvix/schema/${db}.sql")
+    message(FATAL_ERROR "not installed: share/orvix/schema/${db}.sql")
+  endif()
+endforeach()
+step("${WORK_DIR}/simulated-run" "${WORK_DIR}/build/orvix-simulated-host" "${WORK_DIR}/prefix/share/orvix/schema"
+     "${CONFIG_DIR}")
 file(REMOVE_RECURSE "${WORK_DIR}")

@@ -32,9 +32,8 @@ protected:
         orv::apssim::reset();
         orv::acssim::reset();
         for (const std::string strName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
-            orvtest::createDatabase(
-                orvtest::TempWorkDir::dbFolder() + "/" + strName + ".db",
-                orvtest::readFile(std::string(ORVIX_SAMPLE_CONFIG_DIR) + "/" + strName + ".sql"));
+            orvtest::createDatabase(orvtest::TempWorkDir::dbFolder() + "/" + strName + ".db",
+                                    orvtest::sampleSql(strName));
         }
         orvsample::InstallSimulatedHardware();
     }

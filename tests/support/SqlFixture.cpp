@@ -45,6 +45,11 @@ std::string queryText(const std::string& path, const std::string& sql) {
     return result;
 }
 
+std::string sampleSql(const std::string& strName) {
+    return readFile(std::string(ORVIX_SOURCE_DIR) + "/DB/schema/" + strName + ".sql") +
+           readFile(std::string(ORVIX_SOURCE_DIR) + "/examples/config/" + strName + ".sql");
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

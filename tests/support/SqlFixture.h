@@ -15,4 +15,9 @@ std::string queryText(const std::string& path, const std::string& sql);
 // Reads a whole text file (a fixture script); fails the current test when it cannot be read.
 std::string readFile(const std::string& path);
 
+// The script that builds one database of the sample machine, "AxisConfiguration",
+// "IOConfiguration" or "CrdConfiguration": the tables of the schema the package installs
+// (DB/schema/), then the sample's rows (examples/config/).
+std::string sampleSql(const std::string& strName);
+
 }  // namespace orvtest

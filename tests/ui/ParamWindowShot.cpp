@@ -28,9 +28,12 @@
 namespace {
 
 bool makeSampleDatabase() {
+    QFile schema(QStringLiteral(ORVIX_SOURCE_DIR "/DB/schema/AxisConfiguration.sql"));
     QFile script(QStringLiteral(ORVIX_SOURCE_DIR "/examples/config/AxisConfiguration.sql"));
-    if (!script.open(QIODevice::ReadOnly) || !QDir().mkpath(QStringLiteral("D:/Config/db"))) return false;
-    const QByteArray sql = script.readAll();
+    if (!schema.open(QIODevice::ReadOnly) || !script.open(QIODevice::ReadOnly) ||
+        !QDir().mkpath(QStringLiteral("D:/Config/db")))
+        return false;
+    const QByteArray sql = schema.readAll() + script.readAll();
     sqlite3* pDb = nullptr;
     bool bOk = sqlite3_open("D:/Config/db/AxisConfiguration.db", &pDb) == SQLITE_OK &&
                sqlite3_exec(pDb, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -39,7 +39,9 @@ std::map<std::string, ICoord*> SampleMachine::coordMap() const {
 bool buildSampleMachine(SampleMachine& m, const std::string& strScriptsFolder,
                         const std::string& strDbFolder) {
     for (const char* pszName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
-        if (!runScript(strDbFolder + "/" + pszName + ".db", strScriptsFolder + "/" + pszName + ".sql"))
+        const std::string strDb = strDbFolder + "/" + pszName + ".db";
+        if (!runScript(strDb, std::string(ORVIX_SCHEMA_DIR) + "/" + pszName + ".sql") ||
+            !runScript(strDb, strScriptsFolder + "/" + pszName + ".sql"))
             return false;
     }
     CAxisConfigurationDB& axisDb = CAxisConfigurationDB::GetInstance();

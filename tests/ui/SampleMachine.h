@@ -37,7 +37,8 @@ struct SampleMachine {
     std::map<std::string, ICoord*> coordMap() const;
 };
 
-// Builds the three databases in strDbFolder from the sample scripts of strScriptsFolder, opens
+// Builds the three databases in strDbFolder from the installed schema (DB/schema/) and the sample
+// rows of strScriptsFolder, opens
 // them through the configuration store's database classes (the parameter window reads its
 // module list there) and builds the machine from their records. False, with a message on stderr,
 // when a script or a read fails. The records are bound to the axes: keep the machine in place.

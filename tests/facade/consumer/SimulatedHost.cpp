@@ -1,9 +1,11 @@
 // A host on simulated hardware, built against the installed package alone (Orvix::Orvix and
-// Orvix::Simulators): it lays out the sample configuration (the SQL files of the folder given) as
-// the working directory's D:/Config/db/, installs the sample's simulated cards and controllers,
-// starts the library, and homes and moves one axis of each vendor, on the virtual clock. Exit code
-// 0 when every step did what it should.
-//   orvix-simulated-host <folder of AxisConfiguration.sql, IOConfiguration.sql, CrdConfiguration.sql>
+// Orvix::Simulators). First it builds the three databases from the installed schema files alone
+// and starts the library on them: every table reads, nothing is configured. Then it lays out the
+// sample configuration (the schema, then the rows of the folder given) as the working directory's
+// D:/Config/db/, installs the sample's simulated cards and controllers, starts the library, and
+// homes and moves one axis of each vendor, on the virtual clock. Exit code 0 when every step did
+// what it should.
+//   orvix-simulated-host <schema folder (share/orvix/schema)> <folder of the sample's rows>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/acs/AcsSimControl.h"
 #include "platform/aps/ApsSimControl.h"
@@ -30,15 +33,27 @@ void Check(bool bOk, const std::string& strWhat) {
     g_bOk = g_bOk && bOk;
 }
 
-bool BuildDatabase(const std::filesystem::path& sqlFile, const std::string& strDb) {
-    std::ifstream in(sqlFile);
-    std::ostringstream sql;
-    sql << in.rdbuf();
+// Runs the SQL files in order on a new database file.
+bool BuildDatabase(const std::vector<std::filesystem::path>& sqlFiles, const std::string& strDb) {
+    std::filesystem::remove(strDb);
     sqlite3* pDb = nullptr;
-    bool bOk = in.good() && sqlite3_open(strDb.c_str(), &pDb) == SQLITE_OK &&
-               sqlite3_exec(pDb, sql.str().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool bOk = sqlite3_open(strDb.c_str(), &pDb) == SQLITE_OK;
+    for (const std::filesystem::path& sqlFile : sqlFiles) {
+        std::ifstream in(sqlFile);
+        std::ostringstream sql;
+        sql << in.rdbuf();
+        bOk =
+            bOk && in.good() && sqlite3_exec(pDb, sql.str().c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3_close(pDb);
     return bOk;
+}
+
+bool Logged(const orv::clog::ScopedCapture& log, const std::string& strText) {
+    for (const std::string& strLine : log.texts()) {
+        if (strLine.find(strText) != std::string::npos) return true;
+    }
+    return false;
 }
 
 // The simulated hardware that the sample configuration names.
@@ -86,17 +101,36 @@ void HomeAndMove(OrvMotion& motion, const std::string& strAxis, double dTarget) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        (void)std::fprintf(stderr, "usage: orvix-simulated-host <folder of the sample SQL files>\n");
+    if (argc != 3) {
+        (void)std::fprintf(stderr,
+                           "usage: orvix-simulated-host <schema folder> <folder of the sample's rows>\n");
         return 2;
     }
+    const std::filesystem::path schemaDir = argv[1];
+    const std::filesystem::path rowsDir = argv[2];
+    const char* const aszDatabases[] = {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"};
     orv::ScopedVirtualClock clock;
-    orv::clog::ScopedCapture log;
-
     std::filesystem::create_directories("D:/Config/db");
-    for (const char* szName : {"AxisConfiguration", "IOConfiguration", "CrdConfiguration"}) {
-        Check(BuildDatabase(std::filesystem::path(argv[1]) / (std::string(szName) + ".sql"),
+
+    // The installed schema alone: a machine with nothing configured yet.
+    for (const char* szName : aszDatabases) {
+        Check(BuildDatabase({schemaDir / (std::string(szName) + ".sql")},
                             std::string("D:/Config/db/") + szName + ".db"),
+              std::string(szName) + ".db built from the installed schema");
+    }
+    {
+        orv::clog::ScopedCapture emptyLog;
+        OrvMotion motion;
+        Check(motion.Init() && motion.getAxesObject().empty(), "Init on the empty schema");
+        Check(Logged(emptyLog, "Successfully Read the DataBase") && !Logged(emptyLog, "Fail"),
+              "every table of the schema read");
+    }
+
+    orv::clog::ScopedCapture log;
+    for (const char* szName : aszDatabases) {
+        Check(BuildDatabase(
+                  {schemaDir / (std::string(szName) + ".sql"), rowsDir / (std::string(szName) + ".sql")},
+                  std::string("D:/Config/db/") + szName + ".db"),
               std::string(szName) + ".db laid out");
     }
     InstallSampleHardware();
