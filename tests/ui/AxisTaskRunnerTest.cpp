@@ -163,6 +163,29 @@ TEST(AxisTaskRunnerTest, CancelAndClearEmptiesTheEntriesButStillWaitsForTheTask)
     EXPECT_TRUE(runner.start("RelMove", [](const Token&) {}));
 }
 
+// A task still in the pool's queue will drive the axis once a thread takes it: until it has
+// ended, a second start is refused as for a running one.
+TEST(AxisTaskRunnerTest, AQueuedTaskRefusesASecondStart) {
+    AxisTaskRunner runner;
+    std::atomic<int> nHomeRuns{0};
+    std::atomic<int> nMoveRuns{0};
+    {
+        OccupiedPool pool;
+        ASSERT_TRUE(runner.start("Home", [&](const Token&) { nHomeRuns++; }));
+        EXPECT_FALSE(runner.start("RelMove", [&](const Token&) { nMoveRuns++; }));
+        EXPECT_FALSE(runner.start("Home", [&](const Token&) { nHomeRuns++; }));
+        EXPECT_EQ(runner.names(), QStringList{"Home"});
+        EXPECT_FALSE(runner.isCanceled("Home")) << "queued, not cancelled";
+        pool.free();
+        runner.waitForAll();
+    }
+    EXPECT_EQ(nHomeRuns, 1);
+    EXPECT_EQ(nMoveRuns, 0);
+    EXPECT_TRUE(runner.start("RelMove", [&](const Token&) { nMoveRuns++; })) << "the queued task has ended";
+    runner.waitForAll();
+    EXPECT_EQ(nMoveRuns, 1);
+}
+
 // A task cancelled in the pool's queue never runs, and does not refuse the next start.
 TEST(AxisTaskRunnerTest, ATaskCancelledBeforeAPoolThreadTakesItNeverRuns) {
     AxisTaskRunner runner;

@@ -54,17 +54,24 @@ TEST_F(AxisTestPageTaskTest, HomeRunsOnAPoolThreadAndTracesItsResult) {
         trace.clear();
         axis.Script().SetResult("GoHome", nCode);
         click("pushButtonHome");
-        waitTasks();
         const QString strExpected = nCode == 0 ? QStringLiteral("the Axis is Homing")
                                                : quoted("Axis Failed to Go Home, ErrorCode: 42");
+        // Qt's wait runs a task still in the pool's queue on the waiting thread. Once the pool
+        // has an idle thread (any earlier task in this process leaves one for half a minute), a
+        // new task is queued for it, and waiting at once could take it onto this thread: let it
+        // write its line first.
+        ASSERT_TRUE(trace.waitFor(strExpected));
+        waitTasks();
         EXPECT_EQ(trace.lines(), QStringList{strExpected});
         EXPECT_TRUE(probe().entryCanceled("Home")) << "a finished homing marks its entry";
     }
-    const auto entries = axis.Journal()->Entries();
-    const auto it =
-        std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.strCall == "GoHome"; });
-    ASSERT_NE(it, entries.end());
-    EXPECT_NE(it->thread, std::this_thread::get_id());
+    size_t nHomings = 0;
+    for (const auto& entry : axis.Journal()->Entries()) {
+        if (entry.strCall != "GoHome") continue;
+        ++nHomings;
+        EXPECT_NE(entry.thread, std::this_thread::get_id());
+    }
+    EXPECT_EQ(nHomings, 2u);
 }
 
 TEST_F(AxisTestPageTaskTest, RelMoveMovesByTheBoxDistanceInPointToPointMode) {

@@ -166,6 +166,40 @@ TEST_F(IOMapPageTest, LampIsARoundLabelOfHalfTheRowHeight) {
     EXPECT_EQ(lamp(0)->size(), QSize(nSize + 2, nSize + 2));
 }
 
+// What a lamp of nSize shows: its own black border at both sides around its colour, so that an
+// image drawn for another size (clipped, or short of the label's edge) shows as wrong.
+void expectLampOfSize(QLabel* pLamp, int nSize, const QColor& colourWanted, int nRow) {
+    ASSERT_EQ(pLamp->size(), QSize(nSize + 2, nSize + 2)) << "row " << nRow;
+    const QImage image = pLamp->grab().toImage();
+    const int nMid = image.height() / 2;
+    EXPECT_EQ(image.pixelColor(0, nMid), QColor(Qt::black)) << "row " << nRow;
+    EXPECT_EQ(image.pixelColor(image.width() - 1, nMid), QColor(Qt::black)) << "row " << nRow;
+    EXPECT_EQ(image.pixelColor(image.width() / 2, nMid), colourWanted) << "row " << nRow;
+}
+
+// The lamps take half the first row's height at every refresh, not only when their row is
+// added: rows grown or shrunk since show lamps of the new size, levels unchanged or not.
+TEST_F(IOMapPageTest, LampsFollowANewRowHeightAtTheNextRefresh) {
+    card->SetInputWord(0, 0b001);  // input 0 on; 1 (inverted) on; 2 off
+    page->loadRecords();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const QColor wanted[] = {kGreen, kGreen, kRed};
+    struct Case {
+        int nHeight;
+        int nSize;
+    };
+    for (const Case c : {Case{40, 20}, Case{25, 12}, Case{31, 15}}) {
+        for (int r = 0; r < gpis->rowCount(); ++r) gpis->setRowHeight(r, c.nHeight);
+        ASSERT_EQ(gpis->rowHeight(0), c.nHeight);
+        page->updateIOStatus();
+        for (int r = 0; r < 3; ++r) expectLampOfSize(lamp(r), c.nSize, wanted[r], r);
+    }
+    card->SetInputWord(0, 0b110);  // every level changes: 0 and 1 off, 2 on
+    page->updateIOStatus();
+    for (int r = 0; r < 3; ++r) expectLampOfSize(lamp(r), 15, r == 2 ? kGreen : kRed, r);
+}
+
 // The lamp and the box of a row stand whole and centred in the cell: the style's layout margins
 // would leave them 12 px of a 30 px row.
 TEST_F(IOMapPageTest, LampsAndBoxesKeepTheirSizeInTheRow) {
@@ -325,6 +359,18 @@ TEST_F(IOMapPageManyRowsTest, RowsResizedIntoViewShowTheLastLevels) {
     ASSERT_GT(nShownAfter, nShownBefore);
     expectRowsShow(nShownBefore + 1, nShownAfter, kGreen, true);
     EXPECT_EQ(card->Journal()->Count("WriteOutputs"), 0u);
+}
+
+// A change of row height reaches the rows out of view too, once they come into view.
+TEST_F(IOMapPageManyRowsTest, RowsScrolledIntoViewAfterARowHeightChangeShowTheNewSize) {
+    card->SetInputWord(0, ~0u);
+    page->updateIOStatus();
+    for (int r = 0; r < kRows; ++r) gpis->setRowHeight(r, 40);
+    page->updateIOStatus();
+    for (int r = 0; r <= lastRowInView(gpis); ++r) expectLampOfSize(lamp(r), 20, kGreen, r);
+
+    gpis->verticalScrollBar()->setValue(gpis->verticalScrollBar()->maximum());
+    for (int r = kRows - 3; r < kRows; ++r) expectLampOfSize(lamp(r), 20, kGreen, r);
 }
 
 // Two inputs and two outputs of the simulated GTS card: bits 3 and 4 of its general words.
