@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "DB/ConfigConstants.h"
 #include "platform/clock/Clock.h"
 
 namespace {
@@ -78,7 +79,7 @@ int AxisBase::GuardBound() const {
 int AxisBase::GuardRecordKind() const {
     if (m_pAxisData == nullptr) return ErrGeneric;
     const int nType = m_pAxisData->AxisType;
-    return (nType == 0 || nType == 2) ? 0 : ErrAxisType;
+    return (nType == orv::config::kAxisTypeServo || nType == orv::config::kAxisTypeStepper) ? 0 : ErrAxisType;
 }
 
 int AxisBase::GuardAxisWord(int nRefusal) const {
@@ -436,7 +437,7 @@ int AxisBase::ReadTolerance(double& dTolerance, double& dSettlingTime) const {
     ControlAxisData* pControl = nullptr;
     if (int nRet = RequireControl(pControl)) return nRet;
     StepAxisData* pStep = nullptr;
-    if (m_pAxisData->AxisType == 2) {
+    if (m_pAxisData->AxisType == orv::config::kAxisTypeStepper) {
         if (int nRet = RequireStep(pStep)) return nRet;
     }
     std::lock_guard<std::mutex> lock(m_StateMutex);

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <mutex>
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/ACS/ACSTrace.h"
 #include "MotionFunction/ResultCodes.h"
 #include "platform/acs/acsc.h"
 
 namespace {
 
-constexpr int kAcsVendor = 3;  // the CardType code of ACS records
+constexpr int kAcsVendor = orv::config::kCardTypeAcs;
 
 // 0 for a library success, else the thread's last error, or 2001 when that is 0.
 int IOCode(int32_t nResult) {

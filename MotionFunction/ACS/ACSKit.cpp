@@ -1,5 +1,6 @@
 #include "MotionFunction/ACS/ACSKit.h"
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/ACS/ACSAxis.h"
 #include "MotionFunction/ACS/ACSCard.h"
 #include "MotionFunction/ACS/ACSCoord.h"
@@ -7,13 +8,11 @@
 
 namespace {
 
-constexpr int kCardTypeACS = 3;
-
 class ACSKit final
     : public orv::VendorKitOf<ACSAxis, ACSCoord, CACSDigitInput, CACSDigitInputS, CACSDigitOutput,
                               CACSDigitOutputS, CACSAnalogInput, CACSAnalogOutput> {
 public:
-    ACSKit() : VendorKitOf(kCardTypeACS, "ACS") {}
+    ACSKit() : VendorKitOf(orv::config::kCardTypeAcs, "ACS") {}
 
     std::unique_ptr<ICard> NewCard(int nCardNo, const orv::ControllerAddresses& mpAddresses) const override {
         auto it = mpAddresses.find(nCardNo);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/APS/APSTrace.h"
 #include "MotionFunction/CallRetry.h"
 #include "MotionFunction/LogLine.h"
@@ -117,7 +118,7 @@ int APSAxis::Init(AxisData* record, void* /*handle*/) {
     if (!std::isfinite(record->PosScaleFactor) || record->PosScaleFactor == 0.0) return ErrGeneric;
     BindRecord(record);
     m_nAxisNo = record->AxisIndexInCard;
-    const bool bForcer = record->AxisType == 1;
+    const bool bForcer = record->AxisType == orv::config::kAxisTypeForcer;
     if (bForcer) {
         StoreMoveMode(7);
         SetMoveMode(7);

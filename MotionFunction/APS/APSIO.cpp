@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <mutex>
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/ResultCodes.h"
 #include "platform/aps/aps.h"
 
 namespace {
 
-constexpr int kApsVendor = 2;  // the CardType code of APS records
+constexpr int kApsVendor = orv::config::kCardTypeAps;
 constexpr int32_t kBus = 0;
 
 bool Addressable(const IOData& record) {

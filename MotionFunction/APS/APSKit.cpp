@@ -1,5 +1,6 @@
 #include "MotionFunction/APS/APSKit.h"
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/APS/APSAxis.h"
 #include "MotionFunction/APS/APSCard.h"
 #include "MotionFunction/APS/APSCoord.h"
@@ -7,13 +8,11 @@
 
 namespace {
 
-constexpr int kCardTypeAPS = 2;
-
 class APSKit final
     : public orv::VendorKitOf<APSAxis, APSCoord, CAPSDigitInput, CAPSDigitInputS, CAPSDigitOutput,
                               CAPSDigitOutputS, CAPSAnalogInput, CAPSAnalogOutput> {
 public:
-    APSKit() : VendorKitOf(kCardTypeAPS, "APS") {}
+    APSKit() : VendorKitOf(orv::config::kCardTypeAps, "APS") {}
 
     std::unique_ptr<ICard> NewCard(int nCardNo, const orv::ControllerAddresses&) const override {
         return std::make_unique<APSCard>(nCardNo);

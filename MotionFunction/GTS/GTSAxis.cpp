@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/GTS/GTSCard.h"
 #include "MotionFunction/GTS/GTSIO.h"
 #include "MotionFunction/GTS/GTSRetry.h"
@@ -136,7 +137,8 @@ int GTSAxis::Init(AxisData* record, void* /*handle*/) {
     orv::clock().sleepMs(kStartupPauseMs);
     if (int nRet = SetSoftLimitCheck(true)) return nRet;
 
-    if (record->AxisType == 0 || record->AxisType == 2) {
+    if (record->AxisType == orv::config::kAxisTypeServo ||
+        record->AxisType == orv::config::kAxisTypeStepper) {
         ControlAxisData* pControl = nullptr;
         if (int nRet = RequireControl(pControl)) return nRet;
         UpdateControlRecord([](ControlAxisData& control) {
@@ -613,7 +615,8 @@ int GTSAxis::RunGoHome(double dBoundMs) {
     if (int nRet = PauseInWait(kHomeStopPauseMs)) return nRet;
     if (int nRet = ClearFault()) return nRet;
     // A stepper homes with softer motion; a refusal (still moving, say) leaves the profile.
-    ControlAxisData* pStepper = Record()->AxisType == 2 ? ControlRecord() : nullptr;
+    ControlAxisData* pStepper =
+        Record()->AxisType == orv::config::kAxisTypeStepper ? ControlRecord() : nullptr;
     if (pStepper != nullptr) {
         SetTargetJerk(0.8 * pStepper->MaximumJerk);
         SetTargetAccDec(0.5 * pStepper->MaximumAcceleration, 0.5 * pStepper->MaximumAcceleration);
@@ -667,7 +670,8 @@ bool GTSAxis::HomeDoneSeen() {
 // request returns to its idle level and the run ends with 15.
 int GTSAxis::RunHomeProc1(double dBoundMs) {
     const int nType = Record()->AxisType;
-    if (nType == 1 || nType == 3) return ErrGeneric;
+    // 3 is no record kind: refused with the forcer, as the axis word guards refuse it.
+    if (nType == orv::config::kAxisTypeForcer || nType == 3) return ErrGeneric;
     ServoOn();
     if (int nRet = PauseInWait(kHomeServoPauseMs)) return nRet;
     SetSoftLimitEnable(true, true);

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <mutex>
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/GTS/GTSCard.h"
 #include "MotionFunction/ResultCodes.h"
 #include "platform/gts/gts.h"
 
 namespace {
 
-constexpr int kGtsVendor = 0;  // the CardType code of GTS records
+constexpr int kGtsVendor = orv::config::kCardTypeGts;
 
 // The card and the index are handed to the library as 16-bit values: a wider one would address
 // another card or channel.

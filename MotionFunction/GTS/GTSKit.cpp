@@ -1,5 +1,6 @@
 #include "MotionFunction/GTS/GTSKit.h"
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/GTS/GTSAxis.h"
 #include "MotionFunction/GTS/GTSCard.h"
 #include "MotionFunction/GTS/GTSCoord.h"
@@ -7,13 +8,11 @@
 
 namespace {
 
-constexpr int kCardTypeGTS = 0;
-
 class GTSKit final
     : public orv::VendorKitOf<GTSAxis, GTSCoord, CGTSDigitInput, CGTSDigitInputS, CGTSDigitOutput,
                               CGTSDigitOutputS, CGTSAnalogInput, CGTSAnalogOutput> {
 public:
-    GTSKit() : VendorKitOf(kCardTypeGTS, "GTS") {}
+    GTSKit() : VendorKitOf(orv::config::kCardTypeGts, "GTS") {}
 
     std::unique_ptr<ICard> NewCard(int nCardNo, const orv::ControllerAddresses&) const override {
         return std::make_unique<CGTSCard>(nCardNo);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "DB/AxisData.h"
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Diagnosis/AxisTestPage.h"
@@ -19,13 +20,13 @@ enum Column { ColName, ColCardType, ColCardIndex, ColAxisIndex, ColTest };
 
 QString cardTypeText(int nCardType) {
     switch (nCardType) {
-        case 0:
+        case orv::config::kCardTypeGts:
             return QStringLiteral("GTS");
-        case 1:
+        case orv::config::kCardTypeLeiSai:
             return QStringLiteral("LeiSai");
-        case 2:
+        case orv::config::kCardTypeAps:
             return QStringLiteral("APS");
-        case 3:
+        case orv::config::kCardTypeAcs:
             return QStringLiteral("ACS");
         default:
             return QStringLiteral("Unknown");

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "DB/AxisData.h"
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/UiTrace.h"
@@ -137,11 +138,11 @@ void AxisTestPage::initPage() {
     });
     if (!bRecord) return;  // an axis that was never initialised has no record
     switch (nAxisType) {
-        case 1:  // forcer
+        case orv::config::kAxisTypeForcer:
             ui->doubleSpinBoxVel->setValue(0.0);
             break;
-        case 0:  // servo
-        case 2:  // stepper
+        case orv::config::kAxisTypeServo:
+        case orv::config::kAxisTypeStepper:
             if (maxVel) ui->doubleSpinBoxVel->setValue(*maxVel);
             break;
         default:

@@ -8,6 +8,7 @@
 
 #include "DB/AxisData.h"
 #include "DB/CAxisConfigurationDB.h"
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/AxisRecordAccess.h"
 #include "MotionFunction/OrvAxis.h"
 #include "UI/Param/ForcerAxisParamPage.h"
@@ -25,9 +26,9 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kAxisTypeRole = Qt::UserRole + 1;
 constexpr int kAxisIndexRole = Qt::UserRole + 2;
 
-constexpr int kServo = 0;
-constexpr int kForcer = 1;
-constexpr int kStepper = 2;
+constexpr int kServo = orv::config::kAxisTypeServo;
+constexpr int kForcer = orv::config::kAxisTypeForcer;
+constexpr int kStepper = orv::config::kAxisTypeStepper;
 
 template <class Page>
 Page* lookUp(const std::map<OrvAxis*, Page*>& pages, OrvAxis* pAxis) {
