@@ -400,10 +400,10 @@ protected:
 
 TEST_P(VendorHomingTest, GoHomeByHomingProcId) {
     const std::vector<std::pair<int, Row>> vRows{
-        {1, {"Homing (HomingProcId 1)", "0, homed", "0, homed", "0, homed"}},
-        {2, {"Homing (HomingProcId 2)", "20, not homed", "0, homed", "0, homed"}},
-        {3, {"Homing (HomingProcId 3)", "20, not homed", "20, not homed", "0, homed"}},
-        {5, {"Homing (HomingProcId 5)", "20, not homed", "0, homed", "0, homed"}},
+        {1, {"Homing (HomingProcId)", "0, homed", "0, homed", "0, homed"}},
+        {2, {"Homing (HomingProcId)", "20, not homed", "0, homed", "0, homed"}},
+        {3, {"Homing (HomingProcId)", "20, not homed", "20, not homed", "0, homed"}},
+        {5, {"Homing (HomingProcId)", "20, not homed", "0, homed", "0, homed"}},
     };
     const int nProcId = std::get<1>(GetParam());
     ASSERT_TRUE(Start("", false, nProcId));
