@@ -1,5 +1,6 @@
 #include "tests/facade/FacadeFixture.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,7 @@ std::string ForcerInsert(const AxisRow& row) {
 std::mutex g_releaseMutex;
 std::vector<std::pair<std::string, const void*>> g_releases;
 std::vector<WindowDetachLog::Entry> g_detaches;
+std::atomic<std::chrono::milliseconds> g_detachBlock{std::chrono::milliseconds(0)};
 
 }  // namespace
 
@@ -128,6 +130,7 @@ std::vector<std::string> ReleaseLog::lists() const {
 WindowDetachLog::WindowDetachLog() {
     std::lock_guard<std::mutex> lock(g_releaseMutex);
     g_detaches.clear();
+    g_detachBlock.store(std::chrono::milliseconds(0));
     orv::facade::SetWindowDetachHook(&WindowDetachLog::Hook);
 }
 
@@ -136,8 +139,23 @@ WindowDetachLog::~WindowDetachLog() {
 }
 
 void WindowDetachLog::Hook() {
+    size_t nEntry = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_releaseMutex);
+        nEntry = g_detaches.size();
+        g_detaches.push_back({std::this_thread::get_id(), g_releases.size(), g_releases.size()});
+    }
+    std::this_thread::sleep_for(g_detachBlock.load());
     std::lock_guard<std::mutex> lock(g_releaseMutex);
-    g_detaches.push_back({std::this_thread::get_id(), g_releases.size()});
+    WindowDetachLog::Entry& entry = g_detaches[nEntry];
+    entry.nReleasedAfter = g_releases.size();
+    // Said here, not only in the test: the detaching goes on into the released objects next.
+    EXPECT_EQ(entry.nReleasedAfter, entry.nReleasedBefore)
+        << "objects released while the windows were detached";
+}
+
+void WindowDetachLog::blockEachFor(std::chrono::milliseconds block) {
+    g_detachBlock.store(block);
 }
 
 std::vector<WindowDetachLog::Entry> WindowDetachLog::entries() const {

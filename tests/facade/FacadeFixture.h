@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -95,16 +96,19 @@ private:
 };
 
 // Every detaching of a facade's windows: the thread that ran it and how many objects the facade
-// had released by then.
+// had released by then, and by the time the hook returned.
 class WindowDetachLog {
 public:
     struct Entry {
         std::thread::id thread;
         size_t nReleasedBefore;
+        size_t nReleasedAfter;
     };
     WindowDetachLog();
     ~WindowDetachLog();
     std::vector<Entry> entries() const;
+    // The hook holds the detaching thread this long (real time) before it lets the detaching go on.
+    void blockEachFor(std::chrono::milliseconds block);
 
 private:
     static void Hook();

@@ -111,20 +111,56 @@ TEST_F(FacadeTest, EachGtsCardIsClosedOpenedResetAndGivenItsOwnFileInCardOrder) 
                                         "GT_LoadConfig(1, \"GTSCard1.cfg\") = 0"));
 }
 
-TEST_F(FacadeTest, ACardThatFailsToOpenIsLoggedLeftOutAndFailsTheStartUp) {
-    WriteDatabases(GtsMachine());
-    InstallGtsCard(0);
-    gtssim::installCard(1);  // no GTSCard1.cfg: loading its configuration fails
+// Card 1 is installed without its GTSCard1.cfg: loading its configuration fails after it was
+// opened and reset. It fails the start-up whether or not an axis of it fails as well, is closed
+// right after the failed load and is not closed again at shutdown.
+TEST_F(FacadeTest, ACardThatFailsToOpenIsLoggedClosedAtOnceLeftOutAndFailsTheStartUp) {
+    struct Case {
+        const char* szName;
+        Config config;
+        std::vector<int> vCardsWithFile;
+        std::vector<std::string> vAxes;
+    };
+    Config cardsZeroAndTwo;
+    cardsZeroAndTwo.vServo = {{1, "GX", kGTS, 0, 0}, {2, "GW", kGTS, 2, 0}};
+    const Case cases[] = {
+        {"an axis on the card", GtsMachine(), {0}, {"GX", "GZ", "GValve", "GPress"}},
+        {"no axis on the card", cardsZeroAndTwo, {0, 2}, {"GX", "GW"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        gtssim::reset();
+        log.clear();
+        WriteDatabases(c.config);
+        for (int nCard : c.vCardsWithFile) InstallGtsCard(nCard);
+        gtssim::installCard(1);
+        {
+            OrvMotion motion;
+            EXPECT_FALSE(motion.Init());
 
-    OrvMotion motion;
-    EXPECT_FALSE(motion.Init());
+            EXPECT_THAT(LogLinesWith("Card1"), ElementsAre("ErrorId(0) Fail to Open GTS Card1"));
+            EXPECT_EQ(CardNumbers(motion.getCardObject()), c.vCardsWithFile);
+            // The start-up goes on: every axis exists, that of the failed card too; the summary
+            // lines are written all the same.
+            EXPECT_EQ(Names(motion.getAxesObject()), c.vAxes);
+            EXPECT_THAT(LogLinesWith("Init Process is Ok"), ::testing::SizeIs(3));
 
-    EXPECT_THAT(LogLinesWith("Card1"), ElementsAre("ErrorId(0) Fail to Open GTS Card1"));
-    EXPECT_THAT(CardNumbers(motion.getCardObject()), ElementsAre(0));
-    // The start-up goes on: every axis exists, that of the failed card too; the summary lines
-    // are written all the same.
-    EXPECT_THAT(Names(motion.getAxesObject()), ElementsAre("GX", "GZ", "GValve", "GPress"));
-    EXPECT_THAT(LogLinesWith("Init Process is Ok"), ::testing::SizeIs(3));
+            const std::vector<orv::sim::JournalEntry> vEntries = gtssim::journal().entries();
+            const auto itLoad = std::find_if(vEntries.begin(), vEntries.end(), [](const auto& entry) {
+                return entry.function == "GT_LoadConfig" && entry.integer(0) == 1;
+            });
+            ASSERT_NE(itLoad, vEntries.end());
+            ASSERT_NE(itLoad + 1, vEntries.end());
+            EXPECT_EQ((itLoad + 1)->text(), "GT_Close(1) = 0") << "closed right after its failed load";
+            EXPECT_FALSE(gtssim::isOpen(1));
+            gtssim::journal().clear();
+        }
+        std::vector<std::string> vCloses;
+        for (const auto& entry : gtssim::journal().calls("GT_Close")) vCloses.push_back(entry.text());
+        std::vector<std::string> vExpected;
+        for (int nCard : c.vCardsWithFile) vExpected.push_back("GT_Close(" + std::to_string(nCard) + ") = 0");
+        EXPECT_EQ(vCloses, vExpected) << "only the opened cards are closed at shutdown";
+    }
 }
 
 TEST_F(FacadeTest, AFailedServoInitIsLoggedWithItsCodeAndTheAxisStays) {
@@ -270,43 +306,49 @@ TEST_F(FacadeTest, RecordsOfLeiSaiAndUnknownCardTypesCreateNothing) {
     EXPECT_EQ(LogTexts().size(), 12u);  // the lines of the plain start-up, no more
 }
 
-// Each vendor's count is capped on its own. No card is installed, so every card fails to open;
-// an APS card above 31 is refused before the library (its card mask has 32 bits), and an ACS
-// controller number that no record names without a call (it has no address).
+// Each vendor's count is capped on its own, at 64 cards: a highest CardIndex of 63 is no excess. No
+// card is installed, so every card fails to open; an APS card above 31 is refused before the
+// library (its card mask has 32 bits), and an ACS controller number that no record names without
+// a call (it has no address).
 TEST_F(FacadeTest, AMistypedCardIndexOpensAtMostSixtyFourCards) {
     struct Case {
         int nCardType;
         std::string strVendor;
+        int nCardIndex;
+        bool bTooMany;
         orv::sim::CallJournal& (*journal)();
         const char* szOpenCall;
         size_t nOpenCalls;
     };
-    const Case cases[] = {{kGTS, "GTS", &gtssim::journal, "GT_Open", 64},
-                          {kAPS, "APS", &orv::apssim::journal, "APS_initial", 32},
-                          {kACS, "ACS", &orv::acssim::journal, "acsc_OpenCommEthernetTCP", 0}};
+    const Case cases[] = {
+        {kGTS, "GTS", 1000000000, true, &gtssim::journal, "GT_Open", 64},
+        {kGTS, "GTS", 63, false, &gtssim::journal, "GT_Open", 64},
+        {kAPS, "APS", 1000000000, true, &orv::apssim::journal, "APS_initial", 32},
+        {kACS, "ACS", 1000000000, true, &orv::acssim::journal, "acsc_OpenCommEthernetTCP", 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.strVendor);
+        SCOPED_TRACE(c.strVendor + " " + std::to_string(c.nCardIndex));
         log.clear();
         gtssim::reset();
         orv::apssim::reset();
         orv::acssim::reset();
         Config config;
-        config.vServo = {{1, "X", c.nCardType, 1000000000, 0, "127.0.0.1", 7010}};
+        config.vServo = {{1, "X", c.nCardType, c.nCardIndex, 0, "127.0.0.1", 7010}};
         WriteDatabases(config);
         {
             OrvMotion motion;
             EXPECT_FALSE(motion.Init());
 
-            const std::string strCount = c.strVendor + " Cards: 1000000001";
-            EXPECT_THAT(LogLinesWith(c.strVendor + " Cards"),
-                        ElementsAre("ErrorId(0) Find " + strCount, "ErrorId(0) Too Many " + strCount));
+            const std::string strCount = c.strVendor + " Cards: " + std::to_string(c.nCardIndex + 1);
+            std::vector<std::string> vCountLines = {"ErrorId(0) Find " + strCount};
+            if (c.bTooMany) vCountLines.push_back("ErrorId(0) Too Many " + strCount);
+            EXPECT_EQ(LogLinesWith(c.strVendor + " Cards"), vCountLines);
             EXPECT_EQ(c.journal().count(c.szOpenCall), c.nOpenCalls);
             const std::vector<std::string> vFailed = LogLinesWith("Fail to Open " + c.strVendor + " Card");
             ASSERT_EQ(vFailed.size(), 64u);
             EXPECT_EQ(vFailed.back(), "ErrorId(0) Fail to Open " + c.strVendor + " Card63");
             EXPECT_THAT(motion.getCardObject(), IsEmpty());
             // The other vendors find no card.
-            EXPECT_THAT(LogLinesWith("Too Many"), ::testing::SizeIs(1));
+            EXPECT_THAT(LogLinesWith("Too Many"), ::testing::SizeIs(c.bTooMany ? 1 : 0));
         }
     }
 }

@@ -21,8 +21,11 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,7 +117,8 @@ protected:
     void SetUp() override {
         FacadeTest::SetUp();
         Config config;
-        config.vServo = {{1, "GX", kGTS, 0, 0}, {2, "GY", kGTS, 0, 1}};
+        // GX homes through the card's outside home search.
+        config.vServo = {{1, "GX", kGTS, 0, 0, "", 0, 1}, {2, "GY", kGTS, 0, 1}};
         config.vDio = {
             {1, "门禁", kGTS, 0, 0, true}, {2, "灯", kGTS, 0, 1, false}, {3, "料盒", kGTS, 0, 4, true, 4}};
         config.vAio = {{1, "压力", kGTS, 0, 1, false}};
@@ -359,6 +363,91 @@ TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadDetachesTheWindowsOnTheGuiThrea
     EXPECT_THAT(LiveWindows(), ::testing::IsEmpty());
     EXPECT_EQ(CallsOfATickOfEveryWindow(), 0u);
     EXPECT_TRUE(LogLinesWith("Objects Kept").empty());
+}
+
+// The destroying thread waits for the detaching to end, not only for the GUI thread to take it up:
+// a detaching that takes a while sees nothing released by the time it is done.
+TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadWaitsUntilTheDetachingHasEnded) {
+    ShowEveryWindow();
+    orv::facade::SetWindowHandOverWaitMs(std::numeric_limits<int>::max());
+    detaches.blockEachFor(std::chrono::milliseconds(100));
+
+    QEventLoop loop;
+    std::thread destroyer([&] {
+        motion.reset();
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    destroyer.join();
+
+    const std::vector<WindowDetachLog::Entry> vDetaches = detaches.entries();
+    ASSERT_EQ(vDetaches.size(), 1u);
+    EXPECT_EQ(vDetaches[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(vDetaches[0].nReleasedAfter, 0u) << "released while the windows were being detached";
+    EXPECT_THAT(releases.lists(), ::testing::ElementsAre("Coord", "DI", "DO", "AO", "DIS", "Axis", "Card"));
+}
+
+// GX's test window homes it on a search that never ends when the facade is destroyed: the
+// shutdown's first card call stops GX at once, before the axis table is detached (which waits for
+// the task), and the task ends at the poll that the stop finds it in, long before its time-out.
+TEST_F(FacadeWindowsTest, ShutdownStopsTheAxisOfAHomingTaskFirst) {
+    gtssim::HomingDevice device;
+    device.script = gtssim::HomingDevice::Script::Never;
+    gtssim::setHomingDevice(0, device);
+    // Each poll of the search is held until an immediate stop came, so that the virtual clock
+    // cannot run the homing to its time-out meanwhile; a stop that never comes is waited for 5 s.
+    // Shared with the hooks: a task may still be held in one when the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool bPolling = false;
+        bool bStopped = false;
+    };
+    const auto pGate = std::make_shared<Gate>();
+    const std::thread::id guiThread = std::this_thread::get_id();
+    gtssim::setAfterCall("GT_GetDi", [pGate, guiThread] {
+        constexpr uint32_t kRequestBit = 1u << gtssim::kHomeRequestOutput;
+        const bool bSearching = gtssim::homingSearches(0) > 0 && (gtssim::outputs(0) & kRequestBit) == 0;
+        if (std::this_thread::get_id() == guiThread || !bSearching) return;
+        std::unique_lock<std::mutex> lock(pGate->mutex);
+        pGate->bPolling = true;
+        pGate->changed.notify_all();
+        pGate->changed.wait_for(lock, std::chrono::seconds(5), [&] { return pGate->bStopped; });
+        pGate->bStopped = true;  // from now on the polls run free
+    });
+    gtssim::setAfterCall("GT_Stop", [pGate] {
+        const auto stop = gtssim::journal().last("GT_Stop");
+        if (!stop || stop->integer(2) != 1) return;
+        std::lock_guard<std::mutex> lock(pGate->mutex);
+        pGate->bStopped = true;
+        pGate->changed.notify_all();
+    });
+
+    ASSERT_TRUE(motion->ShowAxisTestPage("GX"));
+    QWidget* pTestWindow = TestWindowOf("GX");
+    ASSERT_NE(pTestWindow, nullptr);
+    QTest::mouseClick(pTestWindow->findChild<QAbstractButton*>("pushButtonSvrOn"), Qt::LeftButton);
+    QTest::mouseClick(pTestWindow->findChild<QAbstractButton*>("pushButtonHome"), Qt::LeftButton);
+    ASSERT_TRUE(orvtest::waitUntil([&] {
+        std::lock_guard<std::mutex> lock(pGate->mutex);
+        return pGate->bPolling;
+    }));
+    gtssim::journal().clear();
+
+    motion.reset();
+
+    const std::vector<orv::sim::JournalEntry> vEntries = gtssim::journal().entries();
+    gtssim::setAfterCall("GT_GetDi", {});
+    gtssim::setAfterCall("GT_Stop", {});
+    ASSERT_FALSE(vEntries.empty());
+    EXPECT_EQ(vEntries[0].text(), "GT_Stop(0, 1, 1) = 0") << "the shutdown's first card call";
+    std::vector<std::string> vTaskCalls;
+    for (const orv::sim::JournalEntry& entry : vEntries) {
+        if (entry.thread != guiThread) vTaskCalls.push_back(entry.text());
+    }
+    // No further poll: the request goes back to idle and the task ends.
+    EXPECT_THAT(vTaskCalls, ::testing::ElementsAre("GT_SetDoBit(0, 12, 9, 1) = 0"));
+    EXPECT_EQ(gtssim::homingSearches(0), 1);
 }
 
 // The GUI thread joins the thread that destroys the facade, so it serves no event meanwhile: the
