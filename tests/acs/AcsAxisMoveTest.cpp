@@ -94,6 +94,7 @@ TEST_F(AcsAxisMoveTest, TheLimitTestWidensByATwentiethOfTheToleranceAndRecordsTh
         {"just beyond it", 50.11, ErrPosSoftLimit, true, false},
         {"a passing move clears the flag", 0.0, 0, false, false},
         {"just beyond the negative one", -50.11, ErrNegSoftLimit, false, true},
+        {"then beyond the positive one: only its flag stays", 50.11, ErrPosSoftLimit, true, false},
         {"on the widened negative limit", -50.1, 0, false, false},
     };
     for (const auto& c : cases) {
