@@ -288,6 +288,38 @@ TEST_F(AcsAxisMoveTest, OnlyTheRatioFormWithACheckPositionStoresItsTargetBeforeT
     }
 }
 
+// Only MoveAbsR without a check position traces a failed profile step, and it names the step
+// that failed: either register of the acceleration step, or the jerk.
+TEST_F(AcsAxisMoveTest, TheRatioMoveTracesTheProfileStepThatFailed) {
+    const std::vector<std::string> kAccDec = {"fail to set the ACC and DEC"};
+    const std::vector<std::string> kJerk = {"Fail to set the Jerk"};
+    const struct {
+        const char* form;
+        const char* failingCall;
+        std::function<int()> move;
+        std::vector<std::string> traces;
+    } cases[] = {
+        {"acceleration", "acsc_SetAcceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kAccDec},
+        {"deceleration", "acsc_SetDeceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kAccDec},
+        {"jerk", "acsc_SetJerk", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kJerk},
+        {"velocity", "acsc_SetVelocity", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, {}},
+        {"check form", "acsc_SetAcceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0, 7.0); }, {}},
+        {"relative form", "acsc_SetAcceleration", [&] { return axis.MoveRelR(7.0, 0.5, 2000.0); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + ", " + c.failingCall);
+        acssim::faults().failNext(c.failingCall, 1, ACSC_CTRL_BAD_VALUE);
+        std::vector<std::string> traces;
+        {
+            AcsTraceCapture capture;
+            EXPECT_EQ(c.move(), ACSC_CTRL_BAD_VALUE);
+            traces = capture.lines();
+        }
+        EXPECT_EQ(traces, c.traces);
+        acssim::faults().clear();
+    }
+}
+
 // A ratio whose profile cannot be sent (its square overflows) is refused before any setter has
 // changed a register.
 TEST_F(AcsAxisMoveTest, AMoveWhoseProfileWouldBeRefusedSendsNoSetter) {
