@@ -289,7 +289,12 @@ int AxisBase::TestSoftLimits(double dTarget, const AbsMoveRules& rules) {
 
     const bool bAbove = bTestPos && dTarget > window.dPos + dTol;
     recordFlag(&AxisStatus::PosSoftLimit, bAbove);
-    if (bAbove) return ErrPosSoftLimit;
+    if (bAbove) {
+        // The flags record the last test, and it refused at the positive side only: a flag left
+        // from an earlier negative refusal goes.
+        recordFlag(&AxisStatus::NegSoftLimit, false);
+        return ErrPosSoftLimit;
+    }
     const bool bBelow = bTestNeg && window.dNeg - dTol > dTarget;
     recordFlag(&AxisStatus::NegSoftLimit, bBelow);
     if (bBelow) return ErrNegSoftLimit;

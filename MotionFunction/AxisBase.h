@@ -309,7 +309,8 @@ protected:
     // above PosCmdLimit + tol gives 13, then below NegCmdLimit - tol gives 12; strict, so a target
     // on a widened limit passes. 14 without a ControlAxisData part, 1 for non-finite limits. With
     // bRecordLimitFlags a side's flag is cleared whenever its test does not refuse, also while its
-    // enable or the check is off: a flag left from a refused move would be a false status lamp.
+    // enable or the check is off, and a positive refusal clears the negative flag: the flags
+    // record the last test, and a flag left from a refused move would be a false status lamp.
     int TestSoftLimits(double dTarget, const AbsMoveRules& rules);
 
     struct RelMoveRules {

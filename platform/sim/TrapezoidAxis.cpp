@@ -395,17 +395,16 @@ void TrapezoidAxis::setFeedbackPosition(int64_t tUs, double pos) {
     m_offset = pos - lagged(std::max(tUs, m_startUs)).pos;
 }
 
-// Both counters read `pos`; a lagging feedback still has its trail to go, so it ends that far
-// from the command, as a motor that is still settling would.
+// Both counters read `pos`. The drive closes its following error against the command, so once
+// both read one value there is none left: what a lagging feedback still trailed is dropped, not
+// kept as an offset (which would hold the feedback that far from every later target).
 MotionResult TrapezoidAxis::setPositions(int64_t tUs, double pos) {
     if (!std::isfinite(pos)) return MotionResult::BadProfile;
     tUs = rebase(tUs);
-    MotionState st = evaluate(tUs);
-    if (st.moving) return MotionResult::Moving;
-    double trail = m_lagPos - st.pos;
+    if (evaluate(tUs).moving) return MotionResult::Moving;
     standAt(tUs, pos);
-    m_lagPos = pos + trail;
-    m_offset = -trail;
+    m_lagPos = pos;
+    m_offset = 0.0;
     return MotionResult::Ok;
 }
 

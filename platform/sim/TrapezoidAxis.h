@@ -85,7 +85,8 @@ public:
     MotionResult setCommandPosition(int64_t tUs, double pos);
     // The feedback position; allowed at any time (shifts the offset).
     void setFeedbackPosition(int64_t tUs, double pos);
-    // Both positions at `pos`; refused while moving.
+    // Both positions at `pos`; refused while moving. No following error is left: a lagging
+    // feedback stands at `pos` with the command and follows it from there.
     MotionResult setPositions(int64_t tUs, double pos);
     double feedbackOffset() const { return m_offset; }
 

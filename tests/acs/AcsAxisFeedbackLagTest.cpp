@@ -57,5 +57,23 @@ TEST_F(AcsAxisFeedbackLagTest, TheCheckPositionWindowIsReachedByTheFeedback) {
     EXPECT_TRUE(Status().EmgStopped);
 }
 
+// A homing program that ends while the feedback still trails sets both counters to the home
+// position: the feedback then settles there, and the next move arrives.
+TEST_F(AcsAxisFeedbackLagTest, AHomingEndedWhileTheFeedbackTrailsLeavesNoOffset) {
+    acssim::setFeedbackLag(0, kAxisNo, 15.0);
+    Home();
+    clock->advanceMs(300);  // twenty time constants
+    double dPos = 1.0;
+    ASSERT_EQ(axis.GetEncPos(dPos), 0);
+    EXPECT_NEAR(dPos, 0.0, record.PositionTolerance);
+    double dErr = 1.0;
+    ASSERT_EQ(axis.GetFollowErr(dErr), 0);
+    EXPECT_NEAR(dErr, 0.0, record.PositionTolerance);
+
+    EXPECT_EQ(axis.MoveAbs(10.0, 2000.0), 0);
+    ASSERT_EQ(axis.GetEncPos(dPos), 0);
+    EXPECT_NEAR(dPos, 10.0, record.PositionTolerance);
+}
+
 }  // namespace
 }  // namespace acstest

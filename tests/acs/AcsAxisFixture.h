@@ -46,6 +46,37 @@ inline ServoAxisData MakeAcsServoRecord() {
     return record;
 }
 
+// Collects the ACS debug traces while it lives (the fixtures silence them otherwise).
+class AcsTraceCapture {
+public:
+    AcsTraceCapture() {
+        texts().clear();
+        QLoggingCategory::setFilterRules("orvix.acs.debug=true");
+        m_previous = qInstallMessageHandler(&AcsTraceCapture::handler);
+    }
+    ~AcsTraceCapture() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules("orvix.acs.debug=false");
+    }
+    AcsTraceCapture(const AcsTraceCapture&) = delete;
+    AcsTraceCapture& operator=(const AcsTraceCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return texts(); }
+
+private:
+    static std::vector<std::string>& texts() {
+        static std::vector<std::string> vTexts;
+        return vTexts;
+    }
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& strText) {
+        if (context.category != nullptr && std::string(context.category) == "orvix.acs") {
+            texts().push_back(strText.toStdString());
+        }
+    }
+
+    QtMessageHandler m_previous;
+};
+
 // The controller installed and its card open, the ACS traces silenced (the waits poll back to back).
 class AcsCardFixture : public ::testing::Test {
 protected:

@@ -94,6 +94,7 @@ TEST_F(AcsAxisMoveTest, TheLimitTestWidensByATwentiethOfTheToleranceAndRecordsTh
         {"just beyond it", 50.11, ErrPosSoftLimit, true, false},
         {"a passing move clears the flag", 0.0, 0, false, false},
         {"just beyond the negative one", -50.11, ErrNegSoftLimit, false, true},
+        {"then beyond the positive one: only its flag stays", 50.11, ErrPosSoftLimit, true, false},
         {"on the widened negative limit", -50.1, 0, false, false},
     };
     for (const auto& c : cases) {
@@ -284,6 +285,38 @@ TEST_F(AcsAxisMoveTest, OnlyTheRatioFormWithACheckPositionStoresItsTargetBeforeT
         if (c.target != 0.0) {
             ASSERT_EQ(axis.MoveAbs(0.0, 2000.0), 0);
         }
+    }
+}
+
+// Only MoveAbsR without a check position traces a failed profile step, and it names the step
+// that failed: either register of the acceleration step, or the jerk.
+TEST_F(AcsAxisMoveTest, TheRatioMoveTracesTheProfileStepThatFailed) {
+    const std::vector<std::string> kAccDec = {"fail to set the ACC and DEC"};
+    const std::vector<std::string> kJerk = {"Fail to set the Jerk"};
+    const struct {
+        const char* form;
+        const char* failingCall;
+        std::function<int()> move;
+        std::vector<std::string> traces;
+    } cases[] = {
+        {"acceleration", "acsc_SetAcceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kAccDec},
+        {"deceleration", "acsc_SetDeceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kAccDec},
+        {"jerk", "acsc_SetJerk", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, kJerk},
+        {"velocity", "acsc_SetVelocity", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0); }, {}},
+        {"check form", "acsc_SetAcceleration", [&] { return axis.MoveAbsR(7.0, 0.5, 2000.0, 7.0); }, {}},
+        {"relative form", "acsc_SetAcceleration", [&] { return axis.MoveRelR(7.0, 0.5, 2000.0); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + ", " + c.failingCall);
+        acssim::faults().failNext(c.failingCall, 1, ACSC_CTRL_BAD_VALUE);
+        std::vector<std::string> traces;
+        {
+            AcsTraceCapture capture;
+            EXPECT_EQ(c.move(), ACSC_CTRL_BAD_VALUE);
+            traces = capture.lines();
+        }
+        EXPECT_EQ(traces, c.traces);
+        acssim::faults().clear();
     }
 }
 

@@ -53,4 +53,21 @@ TEST_F(ApsAxisLagTest, TheCheckWindowIsTestedOnTheFeedback) {
     EXPECT_TRUE(State().moving);
 }
 
+// A homing that ends while the feedback still trails sets both counters to the home position:
+// the feedback then settles there, and the next move arrives.
+TEST_F(ApsAxisLagTest, AHomingEndedWhileTheFeedbackTrailsLeavesNoOffset) {
+    apstest::SetApsHomingFields(record);
+    apssim::setFeedbackLag(kAxisNo, 15.0);
+    apssim::setHomingScript(kAxisNo, apssim::HomingScript::After(200));
+    ASSERT_EQ(axis.GoHome(1000.0), 0);
+    clock->advanceMs(300);  // twenty time constants
+    EXPECT_NEAR(EncPos(), 0.0, record.PositionTolerance);
+    double dErr = 1.0;
+    ASSERT_EQ(axis.GetFollowErr(dErr), 0);
+    EXPECT_NEAR(dErr, 0.0, record.PositionTolerance);
+
+    EXPECT_EQ(axis.MoveAbs(10.0, 2000.0), 0);
+    EXPECT_NEAR(EncPos(), 10.0, record.PositionTolerance);
+}
+
 }  // namespace

@@ -132,10 +132,12 @@ TEST_F(ApsAxisTest, TheSoftLimitTestRunsPerEnabledSideWhileCheckingIsOn) {
         double dPos;
         int nResult;
     };
-    for (const Case& c : {Case{true, true, true, 100.05, 0}, Case{true, true, true, 100.06, ErrPosSoftLimit},
-                          Case{true, true, true, -100.05, 0},
-                          Case{true, true, true, -100.06, ErrNegSoftLimit}, Case{true, true, false, 150.0, 0},
-                          Case{true, false, true, -150.0, 0}, Case{false, true, true, 150.0, 0}}) {
+    for (const Case& c :
+         {Case{true, true, true, 100.05, 0}, Case{true, true, true, 100.06, ErrPosSoftLimit},
+          Case{true, true, true, -100.05, 0}, Case{true, true, true, -100.06, ErrNegSoftLimit},
+          Case{true, true, true, 100.06, ErrPosSoftLimit},  // clears the negative flag
+          Case{true, true, false, 150.0, 0}, Case{true, false, true, -150.0, 0},
+          Case{false, true, true, 150.0, 0}}) {
         SCOPED_TRACE(c.dPos);
         ASSERT_EQ(axis.SetSoftLimitCheck(c.bCheck), 0);
         ASSERT_EQ(axis.SetSoftLimitEnable(c.bNeg, c.bPos), 0);

@@ -36,6 +36,9 @@ TEST_F(GtsAxisTest, AbsoluteMovesStayInsideTheWidenedLimitWindow) {
         gtssim::journal().clear();
         EXPECT_EQ(axis.MoveAbsR(c.dPos, 1.0, 0.0), c.nResult);  // first: it refuses while the axis moves
         EXPECT_EQ(axis.MoveAbs(c.dPos, 0.0), c.nResult);
+        AxisStatus status;
+        ASSERT_EQ(axis.GetAxisStatus(status), 0);
+        EXPECT_FALSE(status.PosSoftLimit || status.NegSoftLimit) << "GTS records no limit flags";
         if (c.nResult == 0) {
             EXPECT_EQ(gtssim::axisState(0, gtstest::kAxisNo).target, static_cast<int32_t>(c.dPos));
             EXPECT_EQ(TargetPos(axis), c.dPos);

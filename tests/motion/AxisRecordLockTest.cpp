@@ -34,7 +34,8 @@
 // left outside it.
 namespace {
 
-// One initialised servo axis of a back-end on its simulator (or the fake), with its record.
+// One initialised axis of a back-end on its simulator (or the fake), with its record: a servo
+// record unless the case says stepper.
 class AxisRig {
 public:
     virtual ~AxisRig() = default;
@@ -85,9 +86,10 @@ private:
     ACSAxis m_axis;
 };
 
+template <class Record>
 class ApsRig : public AxisRig {
 public:
-    ApsRig() {
+    explicit ApsRig(const Record& record) : m_record(record) {
         apstest::InstallBoards();
         EXPECT_TRUE(m_card.Open());
         EXPECT_EQ(m_axis.Init(&m_record, nullptr), 0);
@@ -96,14 +98,23 @@ public:
 
 private:
     APSCard m_card{0};
-    ServoAxisData m_record = apstest::MakeApsServoRecord();
+    Record m_record;
     APSAxis m_axis;
 };
 
 struct LockCase {
     const char* szBackEnd;
     std::function<std::unique_ptr<AxisRig>()> make;
+    bool bStepper = false;  // SetTolerance then also writes the record's SettlingTime
 };
+
+// What a parameter page copies of the record: the two limits are always one update's pair.
+template <class Record>
+void ExpectWholeLimits(OrvAxis& axis) {
+    const std::optional<Record> record = orv::CopyAxisRecord<Record>(&axis);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->NegCmdLimit, -record->PosCmdLimit);
+}
 
 void PrintTo(const LockCase& c, std::ostream* os) {
     *os << c.szBackEnd;
@@ -117,6 +128,7 @@ protected:
 };
 
 TEST_P(AxisRecordLock, WindowReadsAndEditsBesideTheSetters) {
+    const bool bStepper = GetParam().bStepper;
     std::unique_ptr<AxisRig> pRig = GetParam().make();
     OrvAxis& axis = pRig->Axis();
     std::atomic<bool> bDone{false};
@@ -126,7 +138,8 @@ TEST_P(AxisRecordLock, WindowReadsAndEditsBesideTheSetters) {
             const double dLimit = 1000.0 + (i % 100);
             const double dDec = 100.0 + (i % 50);
             EXPECT_EQ(axis.SetSoftLimit(-dLimit, dLimit), 0);
-            EXPECT_EQ(axis.SetTolerance(1.0 + (i % 10) * 0.1, 0.0), 0);
+            const double dSettlingMs = bStepper ? 5.0 + (i % 10) : 0.0;
+            EXPECT_EQ(axis.SetTolerance(1.0 + (i % 10) * 0.1, dSettlingMs), 0);
             EXPECT_EQ(axis.SetStopDec(dDec, 2.0 * dDec), 0);
             EXPECT_EQ(axis.SetStopDecR(0.5, 1.0), 0);
             axis.GetName();  // the identity fields that the servo page edits
@@ -140,10 +153,12 @@ TEST_P(AxisRecordLock, WindowReadsAndEditsBesideTheSetters) {
     const int nCard = orv::CopyAxisRecord<AxisData>(&axis)->CardIndex;
     int nReads = 0;
     while (!bDone.load() || nReads < 10) {
-        const std::optional<ServoAxisData> record = orv::CopyAxisRecord<ServoAxisData>(&axis);
-        ASSERT_TRUE(record.has_value());
         // The setter writes both limits in one update: a copy never holds half of it.
-        EXPECT_EQ(record->NegCmdLimit, -record->PosCmdLimit);
+        if (bStepper) {
+            ExpectWholeLimits<StepAxisData>(axis);
+        } else {
+            ExpectWholeLimits<ServoAxisData>(axis);
+        }
         EXPECT_TRUE(orv::EditAxisRecord(&axis, [&](AxisData& edit) {
             edit.Name = (nReads % 2) ? "A" : "B";
             edit.CardIndex = nCard;  // an identity edit that keeps the card, as a page's Return does
@@ -151,6 +166,9 @@ TEST_P(AxisRecordLock, WindowReadsAndEditsBesideTheSetters) {
         ++nReads;
     }
     writer.join();
+    if (bStepper) {
+        EXPECT_EQ(orv::CopyAxisRecord<StepAxisData>(&axis)->SettlingTime, 14.0);  // the last write
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,7 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LockCase{"Fake", [] { return std::unique_ptr<AxisRig>(std::make_unique<FakeRig>()); }},
                       LockCase{"GTS", [] { return std::unique_ptr<AxisRig>(std::make_unique<GtsRig>()); }},
                       LockCase{"ACS", [] { return std::unique_ptr<AxisRig>(std::make_unique<AcsRig>()); }},
-                      LockCase{"APS", [] { return std::unique_ptr<AxisRig>(std::make_unique<ApsRig>()); }}),
+                      LockCase{"APS",
+                               [] {
+                                   return std::unique_ptr<AxisRig>(std::make_unique<ApsRig<ServoAxisData>>(
+                                       apstest::MakeApsServoRecord()));
+                               }},
+                      LockCase{"APSStepper",
+                               [] {
+                                   return std::unique_ptr<AxisRig>(std::make_unique<ApsRig<StepAxisData>>(
+                                       apstest::MakeApsStepperRecord()));
+                               },
+                               true}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.szBackEnd); });
 
 // Before Init there is no record: nothing is read or edited.

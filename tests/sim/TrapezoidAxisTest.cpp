@@ -365,6 +365,31 @@ TEST_F(TrapezoidAxisTest, LaggingFeedbackTrailsTheCommandAndSettles) {
     EXPECT_EQ(m_axis.feedback(t + 1000).vel, m_axis.command(t + 1000).vel);  // exact again
 }
 
+// Setting both counters to one value while the feedback still trails (a homing that ends with an
+// immediate stop) leaves no following error behind: the feedback reads the new value and keeps
+// it, and the next move ends with the feedback on its target.
+TEST_F(TrapezoidAxisTest, SettingBothPositionsWhileTheFeedbackTrailsLeavesNoOffset) {
+    const double tauUs = 15000;
+    m_axis.setFeedbackLag(now(), tauUs);
+    ASSERT_EQ(m_axis.jog(now(), -5000, 1e6, 1e6), MotionResult::Ok);
+    m_clock->advanceMs(100);
+    m_axis.stopImmediately(now());
+    ASSERT_GT(m_axis.feedback(now()).pos - m_axis.command(now()).pos, 50.0);  // still trailing
+
+    ASSERT_EQ(m_axis.setPositions(now(), 250), MotionResult::Ok);
+    const int64_t t = now();
+    EXPECT_DOUBLE_EQ(m_axis.command(t).pos, 250);
+    EXPECT_DOUBLE_EQ(m_axis.feedback(t).pos, 250);
+    EXPECT_DOUBLE_EQ(m_axis.feedbackOffset(), 0);
+    const int64_t settled = t + 20 * static_cast<int64_t>(tauUs);
+    EXPECT_NEAR(m_axis.feedback(settled).pos, 250, 1e-9);
+
+    m_clock->advanceUs(settled - t);
+    ASSERT_EQ(m_axis.moveTo(now(), 1250, {5000, 1e5, 1e5}), MotionResult::Ok);
+    pollUntilStopped(m_axis);
+    EXPECT_NEAR(m_axis.feedback(now() + 20 * static_cast<int64_t>(tauUs)).pos, 1250, 1e-6);
+}
+
 TEST_F(TrapezoidAxisTest, DeceleratingFenceBrakesFromTheCrossingAndLatchesThere) {
     const unsigned switchPos = TrapezoidAxis::fenceBit(1, FenceSide::Positive);
     const double V = 2000, D = 20000;
