@@ -19,9 +19,9 @@ class OrvAxis;
 /// to hand the axes back to their own moves. ACSCoord, APSCoord and GTSCoord implement it.
 ///
 /// Results are 0 or a code of ResultCodes.h; a vendor library's code passes up unchanged. No
-/// operation waits for motion: a line is queued or planned and the call returns. Calls on one
-/// coordinate system and its axes come from one thread at a time. The order of the virtual
-/// operations is part of the host interface, the reserved ones included.
+/// operation waits for motion: a line is queued or planned and the call returns. Drive a
+/// coordinate system and its axes from one thread at a time. The order of the virtual operations
+/// is part of the host interface, the reserved ones included.
 class ORVIX_API ICoord {
 public:
     /// Axis slots of a coordinate system: X, Y, Z, A.
@@ -69,7 +69,8 @@ public:
     /// Enters coordinated mode: every bound axis to move mode 5 (its own moves are refused with
     /// `ErrMoveMode`), then the flag is set. 0, or the first failing code with the flag unchanged
     /// (axes already switched stay switched).
-    /// - ACS: groups the axes in the controller first; its failure gives the library's code.
+    /// - ACS: groups the axes in the controller first; its failure gives the library's code, the
+    ///   axes having taken move mode 5 all the same.
     /// - APS, GTS: `ErrCoordAxisMissing` when InitCoord did not accept the axes. GTS sends the
     ///   card profile first.
     virtual int SetToCrdMode() = 0;
@@ -87,7 +88,7 @@ public:
     /// None of these waits for the axes to stop or start.
     ///@{
 
-    /// Stops the coordinated motion at the axes' stop deceleration.
+    /// Stops the coordinated motion, decelerating (not a kill stop).
     /// - ACS: halts the axis list. APS: stops the bound axes.
     /// - GTS: a smooth stop of every axis of the card, not only the bound ones.
     virtual int CrdStop() = 0;
