@@ -21,8 +21,7 @@ public:
     /// Not copyable: a card owns its connection.
     ICard& operator=(const ICard&) = delete;
 
-    /// Opens the card or connection; returns without waiting for anything beyond the vendor's
-    /// start-up calls. True on success.
+    /// Opens the card or connection, blocking for the vendor's start-up calls; true on success.
     /// - ACS: the TCP connection to the controller's address and port; the handle is kept.
     /// - APS: card start in the library, EtherCAT field bus, IO mapping file; a failed step ends it
     ///   and leaves the steps before it in effect. Card numbers outside 0..31 are refused.
