@@ -100,8 +100,9 @@ public:
     /// ACS: clears the faults of the axis list in the controller. APS: ClearFault on each bound
     /// axis, the first non-zero result. GTS: clears the card's coordinate queue.
     virtual int CrdClear() = 0;
-    /// Jerk of the following lines, in user units/s³: the first bound axis's SetTargetJerk (ACS,
-    /// APS; `ErrCoordAxisMissing` with no bound axis). GTS: 0, no effect.
+    /// ACS, APS: the first bound axis's SetTargetJerk(jerk), user units/s³; its result
+    /// (`ErrCoordAxisMissing` with no bound axis). The line moves send their own jerk, so it does
+    /// not carry into them. GTS: 0, no effect.
     virtual int SetCrdJerk(double jerk) = 0;
     ///@}
 
