@@ -56,7 +56,7 @@ struct AxisStatus {
     bool SoftLimitCheck = false;
     /// The axis is homed; the absolute moves need it. Set by a homing that ends well (on APS also
     /// by an arrival that completes a homing left running; on GTS by Init too); cleared by a homing
-    /// that fails or does not wait (ACS, GTS: as GoHome starts), and on GTS by every Stop and jog.
+    /// that fails or does not wait (ACS, GTS: as GoHome starts), and on GTS by a Stop or a jog.
     bool Homed = false;
     /// A move was started and not yet seen to end: set by the point-to-point moves (GTS: the
     /// relative ones only), refreshed by IsMoving (and IsArrival, the APS GetAxisStatus), cleared
@@ -65,7 +65,8 @@ struct AxisStatus {
     /// The last IsArrival found the axis at TargetPos (ACS, APS; GTS never sets it).
     bool Arrived = false;
     /// 0 point-to-point, 1 jog, 3 gear, 5 coordinated, 7 force control: as SetMoveMode or
-    /// SetPTPMode last stored it, a refused value too. Init stores 0 (APS forcer axes: 7).
+    /// SetPTPMode last stored it, a refused value too; 0 from construction and after the APS and
+    /// GTS Init (APS forcer axes: 7).
     int MoveMode = 0;
     /// Reserved; never written.
     int Reserved = 0;

@@ -33,8 +33,9 @@
 ///   (ErrAxisType, ErrAxisTypeMaxima) do not occur today.
 /// - Waits: the moves with a time-out above 0, GoHome and the GTS homing procedures wait on the
 ///   caller's thread (a move's wait polls without pause); the other operations return when their
-///   vendor calls have (a few name a short pause). A Stop or ServoOff from another thread ends such a wait with
-///   ErrTimeout. The status is kept under a per-axis lock, so another thread may poll it meanwhile.
+///   vendor calls have (a few name a short pause). A Stop or ServoOff from another thread ends
+///   such a wait with ErrTimeout. The status is kept under a per-axis lock, so another thread may
+///   poll it meanwhile.
 ///
 /// @note The order of the virtual operations is part of the host interface (the host calls them
 /// through the table of virtual functions): do not reorder, insert or remove any of them, the
@@ -99,9 +100,9 @@ public:
     virtual int SetHardLimitEnable(bool neg, bool pos) = 0;
     /// Sets NegSoftLimitEnable = neg and PosSoftLimitEnable = pos: the ACS and APS moves test a
     /// side's software limit only while its enable is set. ErrAxisType for a forcer record.
-    /// - GTS: programs the card's own limits instead (NegCmdLimit, PosCmdLimit with the origin; a
-    ///   side whose argument is false opened); a refusal clears both flags. The GTS moves do not
-    ///   read these flags.
+    /// - GTS: also programs the card's own limits (NegCmdLimit, PosCmdLimit with the origin; a side
+    ///   whose argument is false opened); a refusal clears both flags. The GTS moves do not read
+    ///   these flags.
     virtual int SetSoftLimitEnable(bool neg, bool pos) = 0;
     /// Reserved: no effect; 0.
     virtual int SetReservedFlag(bool flag) = 0;
@@ -431,7 +432,7 @@ public:
     /// Whether the axis stands at TargetPos within PositionTolerance; the waiting moves poll it.
     /// - ACS, APS: at rest and target - tolerance <= feedback <= target + tolerance; refreshes
     ///   Moving and Arrived; a failed read or a forcer record gives false. APS: an arrival also
-    ///   completes a homing run that GoHome left running.
+    ///   completes a homing left running (HomeRunning set): HomeDone and Homed.
     /// - GTS: target - tolerance < feedback < target + tolerance, strictly (a tolerance of 0 never
     ///   arrives), feedback without the origin; the motion is not tested and no flag written.
     virtual bool IsArrival() = 0;
