@@ -59,6 +59,7 @@ public:
     /// Append a point's row; a null point, or one that has a row already, gets none. The row shows
     /// the level at the next refresh.
     ///@{
+
     /// An input's row, with its lamp.
     void addDiRecord(CDigitInput* input);
     /// An output's row, with its check box: ticking or clearing it writes the output at once.

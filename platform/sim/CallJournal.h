@@ -44,6 +44,7 @@ struct JournalEntry {
 /// reads back to the same value ("0.2", "1e-06"; "nan", "inf", "-inf"), strings in double quotes,
 /// null pointers as "null", booleans as "true" and "false".
 ///@{
+
 /// A double, shortest round-trip form.
 std::string formatArg(double value);
 /// A C string in double quotes; null as "null".
