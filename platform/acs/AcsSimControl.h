@@ -122,11 +122,11 @@ enum class HomingEnd {
 };
 /// A homing program: it jogs its axis and ends as `end` says.
 struct HomingProgram {
-    int axis = 0;              ///< The axis the program homes.
-    double velocity = 5000.0;  ///< Counts/s of the search; its sign gives the direction.
+    int axis = 0;                         ///< The axis the program homes.
+    double velocity = 5000.0;             ///< Counts/s of the search; its sign gives the direction.
     HomingEnd end = HomingEnd::SetsFlag;  ///< How the program ends.
-    int64_t durationMs = 200;  ///< From the start to the end, ms.
-    int failureValue = -1;     ///< The flag's value for HomingEnd::ReportsFailure.
+    int64_t durationMs = 200;             ///< From the start to the end, ms.
+    int failureValue = -1;                ///< The flag's value for HomingEnd::ReportsFailure.
 };
 /// Loads a homing program into a buffer and declares the buffer's integer "home_ok_flag" (0) when
 /// it has none; an existing flag keeps its value. A program whose axis has its drive off, or that
@@ -170,20 +170,20 @@ std::optional<double> real(int controller, int buffer, const std::string& name, 
 
 /// One axis as the simulator holds it: what a test checks after the library drove it.
 struct AxisState {
-    bool exists = false;    ///< False for an unknown controller or axis (every other field as here).
-    bool enabled = false;   ///< Drive on.
-    bool moving = false;    ///< The reference profile runs.
-    double velocity = 0.0;  ///< Velocity register, counts/s.
+    bool exists = false;            ///< False for an unknown controller or axis (every other field as here).
+    bool enabled = false;           ///< Drive on.
+    bool moving = false;            ///< The reference profile runs.
+    double velocity = 0.0;          ///< Velocity register, counts/s.
     double acceleration = 0.0;      ///< Acceleration register, counts/s².
     double deceleration = 0.0;      ///< Deceleration register, counts/s².
     double killDeceleration = 0.0;  ///< Kill deceleration register, counts/s².
     double jerk = 0.0;              ///< Jerk register, counts/s³.
-    double referencePos = 0.0;  ///< Counts.
-    double feedbackPos = 0.0;   ///< Counts, as acsc_GetFPosition reports it.
-    double referenceVel = 0.0;  ///< Counts/s (acsc_GetRVelocity reads counts/ms).
-    double feedbackVel = 0.0;   ///< Counts/s (acsc_GetFVelocity reads counts/ms).
-    int32_t motorState = 0;     ///< As acsc_GetMotorState reports it.
-    int32_t axisState = 0;      ///< As acsc_GetAxisState reports it.
+    double referencePos = 0.0;      ///< Counts.
+    double feedbackPos = 0.0;       ///< Counts, as acsc_GetFPosition reports it.
+    double referenceVel = 0.0;      ///< Counts/s (acsc_GetRVelocity reads counts/ms).
+    double feedbackVel = 0.0;       ///< Counts/s (acsc_GetFVelocity reads counts/ms).
+    int32_t motorState = 0;         ///< As acsc_GetMotorState reports it.
+    int32_t axisState = 0;          ///< As acsc_GetAxisState reports it.
 };
 /// The state of an axis now; reads orv::clock() once.
 AxisState axisState(int controller, int axis);

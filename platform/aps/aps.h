@@ -100,11 +100,11 @@ constexpr int32_t APS_PRM_END_VEL = 37;         ///< End velocity, counts/s (kep
 constexpr int32_t APS_PRM_JERK = 361;           ///< Jerk, counts/s³ (kept).
 constexpr int32_t APS_PRM_JOG_MODE = 64;        ///< Jog mode (kept).
 constexpr int32_t APS_PRM_JOG_DIR = 65;         ///< Jog direction, 1: towards negative positions.
-constexpr int32_t APS_PRM_JOG_VEL = 69;  ///< Counts per second; the direction parameter gives the sign.
-constexpr int32_t APS_PRM_GEAR_MASTER = 96;        ///< Gear master axis (kept).
-constexpr int32_t APS_PRM_GEAR_VALUE = 97;         ///< Gear value (kept).
-constexpr int32_t APS_PRM_GEAR_RATIO = 98;         ///< Gear ratio (kept).
-constexpr int32_t APS_PRM_TORQUE_INIT = 768;       ///< Torque move start value (kept).
+constexpr int32_t APS_PRM_JOG_VEL = 69;       ///< Counts per second; the direction parameter gives the sign.
+constexpr int32_t APS_PRM_GEAR_MASTER = 96;   ///< Gear master axis (kept).
+constexpr int32_t APS_PRM_GEAR_VALUE = 97;    ///< Gear value (kept).
+constexpr int32_t APS_PRM_GEAR_RATIO = 98;    ///< Gear ratio (kept).
+constexpr int32_t APS_PRM_TORQUE_INIT = 768;  ///< Torque move start value (kept).
 constexpr int32_t APS_PRM_TORQUE_STOP_TIME = 769;  ///< Torque move stop time (kept).
 ///@}
 

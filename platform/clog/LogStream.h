@@ -49,13 +49,13 @@ namespace orv::clog {
 
 /// One finished line, as a sink receives it.
 struct LogRecord {
-    int level = 0;          ///< The level given to LogStream.
-    std::string file;       ///< Source file, from the top of the tree ("source/OrvMotion.cpp").
-    int line = 0;           ///< Source line.
-    std::string function;   ///< Source function ("" from the library).
-    int flag = 0;           ///< The flag given to LogStream.
-    std::string text;       ///< The text, without a line end.
-    std::thread::id thread; ///< The thread that wrote the line.
+    int level = 0;           ///< The level given to LogStream.
+    std::string file;        ///< Source file, from the top of the tree ("source/OrvMotion.cpp").
+    int line = 0;            ///< Source line.
+    std::string function;    ///< Source function ("" from the library).
+    int flag = 0;            ///< The flag given to LogStream.
+    std::string text;        ///< The text, without a line end.
+    std::thread::id thread;  ///< The thread that wrote the line.
 };
 
 /// Where finished lines go. The default sink writes "time [level] file:line function - text" to

@@ -152,9 +152,9 @@ struct HomingDevice {
         StuckOn,    ///< A broken device: done is up and no edge drops it; no search.
     };
     Script script = Script::DoneAfter;  ///< How a search ends.
-    int axis = 1;            ///< Card axis (1-based) the search moves.
-    int64_t searchMs = 500;  ///< From the falling edge to done, ms; the axis stands by 90 % of it.
-    double homePos = 0.0;    ///< Command pulses where the search leaves the axis.
+    int axis = 1;                       ///< Card axis (1-based) the search moves.
+    int64_t searchMs = 500;             ///< From the falling edge to done, ms; the axis stands by 90 % of it.
+    double homePos = 0.0;               ///< Command pulses where the search leaves the axis.
 };
 /// Installs the device on a card (replacing one there) with done up; removeHomingDevice takes it
 /// away, leaving the input bit as it is.
@@ -177,18 +177,18 @@ struct AxisState {
     bool negLimitInput = false;  ///< Negative limit input on.
     int32_t softLimitPos = 0;    ///< Positive soft limit, pulses (GT_SetSoftLimit).
     int32_t softLimitNeg = 0;    ///< Negative soft limit, pulses.
-    int coordSystem = 0;  ///< 0: trapezoid mode; 1 or 2: bound to that coordinate system.
-    TrapProfile trap{};   ///< GT_SetTrapPrm.
+    int coordSystem = 0;         ///< 0: trapezoid mode; 1 or 2: bound to that coordinate system.
+    TrapProfile trap{};          ///< GT_SetTrapPrm.
     double vel = 0.0;            ///< Pulses/ms, GT_SetVel.
     int32_t target = 0;          ///< Pending target, GT_SetPos.
     double smoothStopDec = 0.0;  ///< Pulses/ms², GT_SetStopDec.
     double abruptStopDec = 0.0;  ///< Pulses/ms², GT_SetStopDec.
-    double prfPos = 0.0;  ///< Command position, pulses.
-    double encPos = 0.0;  ///< Pulses, as GT_GetEncPos reports it.
-    double prfVel = 0.0;  ///< Command velocity, pulses/ms.
-    double prfAcc = 0.0;  ///< Command acceleration, pulses/ms².
-    bool moving = false;  ///< The command profile runs.
-    uint32_t status = 0;  ///< As GT_GetSts reports it.
+    double prfPos = 0.0;         ///< Command position, pulses.
+    double encPos = 0.0;         ///< Pulses, as GT_GetEncPos reports it.
+    double prfVel = 0.0;         ///< Command velocity, pulses/ms.
+    double prfAcc = 0.0;         ///< Command acceleration, pulses/ms².
+    bool moving = false;         ///< The command profile runs.
+    uint32_t status = 0;         ///< As GT_GetSts reports it.
 };
 /// The state of an axis (1-based) now; reads orv::clock() once.
 AxisState axisState(int card, int axis);
@@ -198,8 +198,8 @@ struct CoordState {
     bool exists = false;     ///< False for an unknown card or a number other than 1 and 2.
     CoordProfile profile{};  ///< GT_SetCrdPrm.
     bool running = false;    ///< A segment runs (GT_CrdStatus's run).
-    size_t queued = 0;     ///< Segments waiting in the FIFO (not the running one).
-    int32_t finished = 0;  ///< Segments finished since the last GT_CrdStart.
+    size_t queued = 0;       ///< Segments waiting in the FIFO (not the running one).
+    int32_t finished = 0;    ///< Segments finished since the last GT_CrdStart.
 };
 /// The state of coordinate system `crd` (1 or 2) now.
 CoordState coordState(int card, int crd);

@@ -67,7 +67,7 @@ static_assert(offsetof(TrapProfile, acc) == 0 && offsetof(TrapProfile, dec) == 8
 
 /// Coordinate-system profile of GT_GetCrdPrm / GT_SetCrdPrm (the vendor's layout: 80 bytes).
 struct CoordProfile {
-    int16_t dimension;   ///< Bound axes, 1..4.
+    int16_t dimension;  ///< Bound axes, 1..4.
     /// Entry k: card axis k+1 is the n-th coordinate (1 = X .. 4 = A), 0 = not bound. Each
     /// coordinate 1..dimension names exactly one axis, so only card axes 1..8 can be bound.
     int16_t axisMap[8];

@@ -19,17 +19,17 @@ namespace orv::sim {
 
 /// One library call as a simulator served it.
 struct JournalEntry {
-    uint64_t seq = 0;               ///< Order of recording, from 1; clear() does not restart it.
-    std::string function;           ///< The library function's name ("GT_SetVel").
+    uint64_t seq = 0;      ///< Order of recording, from 1; clear() does not restart it.
+    std::string function;  ///< The library function's name ("GT_SetVel").
     /// Each argument as text (formatArg). An out-argument reads "&" followed by what the call
     /// wrote ("&0.5"; values of an array separated by commas), a bare "&" when it wrote nothing,
     /// "null" for a null pointer.
     std::vector<std::string> args;
     /// What the call returned (an ACS failure returns 0: its code is in the last error, not here).
     int64_t result = 0;
-    std::thread::id thread;         ///< The calling thread.
-    int64_t timeUs = 0;             ///< Clock time of the call (orv::clock()), as the simulator read it.
-    bool injected = false;          ///< The result came from a fault plan; the call had no effect.
+    std::thread::id thread;  ///< The calling thread.
+    int64_t timeUs = 0;      ///< Clock time of the call (orv::clock()), as the simulator read it.
+    bool injected = false;   ///< The result came from a fault plan; the call had no effect.
 
     /// The call as one line: "GT_SetVel(0, 1, 0.2) = 0", with " (injected)" after a planned failure.
     std::string text() const;
