@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fontconfig fonts-wqy-zenhei
   clang libfuzzer-14-dev
   clang-tidy cppcheck python3
+  doxygen
 )
 
 missing=()
