@@ -13,6 +13,7 @@ packages=(
   clang libfuzzer-14-dev
   clang-tidy cppcheck python3
   g++-mingw-w64-x86-64-posix
+  doxygen
 )
 
 missing=()

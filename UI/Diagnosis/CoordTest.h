@@ -1,5 +1,9 @@
 #pragma once
 
+/// @file
+/// The coordinate-system test window that `OrvMotion::ShowCoordPage` opens (the facade has no
+/// getter for it).
+
 #include <QWidget>
 
 #include <map>
@@ -15,21 +19,30 @@ namespace Ui {
 class CoordTest;
 }
 
-// Test window of the coordinate system "BondHeadXY": two- and three-axis linear moves by typed
-// offsets from where the axes stand, the two arc moves, a stop and the return to point-to-point
-// mode. Each button runs its calls at once on the GUI thread; failures become trace lines.
+/// Test window of the coordinate system "BondHeadXY": two- and three-axis linear moves by typed
+/// offsets (user units) from where the axes stand, the two arc moves, a stop and the return to
+/// point-to-point mode. Each button runs its calls at once on the GUI thread and does not wait for
+/// the motion; a failure becomes a trace line (category `orvix.ui`) and nothing else.
+///
+/// The facade creates it on the first `ShowCoordPage` as a top-level window and never deletes it.
 class ORVIX_API CoordTest : public QWidget {
     Q_OBJECT
 
 public:
-    // coords: by coordinate-system name; not owned, must outlive the window.
+    /// Builds the window; the motion values start at 0 until initParams().
+    /// @param coords the coordinate systems by name (only "BondHeadXY" is used): not owned, must
+    ///               outlive the window (or detach() runs first).
+    /// @param parent Qt parent; none makes it a top-level window.
     CoordTest(std::map<std::string, ICoord*> coords, QWidget* parent = nullptr);
+    /// Destroys the window; the coordinate systems are left alone.
     ~CoordTest() override;
 
-    // Velocity, acceleration and jerk of the arc moves.
+    /// Sets velocity, acceleration and jerk of the arc moves to 30000, 9e6 and 2.6e7 (user units
+    /// per second, s², s³). The facade runs it before every show.
+    /// @return always true.
     bool initParams();
-    // For coordinate systems about to be released: lets go of them. The window stays, disabled;
-    // its buttons call nothing.
+    /// For coordinate systems about to be released (the facade's shutdown): lets go of them. The
+    /// window stays, disabled; its buttons call nothing.
     void detach();
 
 private:

@@ -1,5 +1,9 @@
 #pragma once
 
+/// @file
+/// The extended IO window that `OrvMotion::ShowExtIOMapPage` opens (the facade has no getter for
+/// it): analog channels and multi-bit digital groups.
+
 #include <QWidget>
 
 #include <memory>
@@ -21,29 +25,43 @@ namespace Ui {
 class ExtIOMapPage;
 }
 
-// The analog channels and the multi-bit digital groups, chosen by name: the analog row shows a
-// channel's value and writes a typed value to an output; the multi-bit row shows the eight low
-// bits of a group and writes the boxes to an output. A radio button per row switches between the
-// inputs and the outputs of its kind. Refreshed every 400 ms while shown.
+/// The analog channels and the multi-bit digital groups, chosen by name: the analog row shows a
+/// channel's value and writes a typed value to an output; the multi-bit row shows the eight low
+/// bits of a group and writes the boxes to an output. A radio button per row switches between the
+/// inputs and the outputs of its kind. Refreshed every 400 ms while shown (a timer on the GUI
+/// thread; a hidden window reads nothing).
+///
+/// Writes happen only on the confirm buttons and only in output mode. The analog write takes a
+/// whole number in -32768..32767 (any other text writes nothing and leaves a trace line); the
+/// multi-bit write sets the eight low bits from the boxes and keeps the group's bits above them.
+/// Failed reads show 0; failed writes are not reported (the next refresh shows the value read).
+///
+/// The facade creates it on the first `ShowExtIOMapPage` as a top-level window and never deletes it.
 class ORVIX_API ExtIOMapPage : public QWidget {
     Q_OBJECT
 
 public:
-    // The points are not owned and must outlive the window. Of several points of one kind with
-    // the same name, the first is the one shown and written.
+    /// Builds the window with empty name lists (loadRecords() fills them) and starts the timer.
+    /// The points are not owned and must outlive the window (or detach() runs first). Of several
+    /// points of one kind with the same name, the first is the one shown and written.
+    /// @param multiBitInputs, multiBitOutputs the multi-bit digital groups.
+    /// @param analogInputs, analogOutputs the analog channels.
+    /// @param parent Qt parent; none makes it a top-level window.
     ExtIOMapPage(const std::vector<CDigitInputS*>& multiBitInputs,
                  const std::vector<CDigitOutputS*>& multiBitOutputs,
                  const std::vector<CAnalogInput*>& analogInputs,
                  const std::vector<CAnalogOutput*>& analogOutputs, QWidget* parent = nullptr);
+    /// Destroys the window and its timer; the points are left alone.
     ~ExtIOMapPage() override;
 
-    // Lists the names of the mode each row shows, keeping the selection, then refreshes. However
-    // often it runs, each name stands once.
+    /// Lists the names of the mode each row shows (inputs or outputs), keeping the selection, then
+    /// refreshes. However often it runs, each name stands once. The facade runs it on every show.
     void loadRecords();
-    // Reads the selected points and shows their values. Never writes.
+    /// Reads the selected points (at most one analog and one multi-bit read) and shows their
+    /// values; a failed read, or no point of the selected name, shows 0. Never writes.
     void updateIOStatus();
-    // For points about to be released: lets go of every point. The window stays, disabled, the
-    // timer stopped; nothing reads or writes a point any more.
+    /// For points about to be released (the facade's shutdown): lets go of every point. The window
+    /// stays, disabled, the timer stopped; nothing reads or writes a point any more.
     void detach();
 
 private:

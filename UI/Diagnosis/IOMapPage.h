@@ -1,5 +1,9 @@
 #pragma once
 
+/// @file
+/// The digital IO window (`OrvMotion::ShowIOMap`, `OrvMotion::getIOPage`): single-bit inputs and
+/// outputs.
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,36 +26,56 @@ namespace Ui {
 class IOMapPageClass;
 }
 
-// The single-bit digital IO points: a lamp per input (green on, red off) and a check box per
-// output that shows the output and switches it when the user ticks or clears it. Refreshed every
-// 400 ms while shown, and once at the end of every fill.
+/// The single-bit digital IO points: a lamp per input (green on, red off) and a check box per
+/// output that shows the output and switches it when the user ticks or clears it. Each row also
+/// shows the point's name, card number, card type, point number and active level. Refreshed every
+/// 400 ms while shown (a timer on the GUI thread), and once at the end of every fill.
+///
+/// A failed read shows off; a failed write leaves a trace line (category `orvix.ui`) and the next
+/// refresh shows the level read back. Showing a level never writes it.
+///
+/// The facade creates it on the first `ShowIOMap` as a top-level window and never deletes it.
 class ORVIX_API IOMapPage : public QWidget {
     Q_OBJECT
 
 public:
-    // The points are not owned and must outlive the window; analogOutputs is kept unused.
+    /// Builds the empty tables (loadRecords() fills them) and starts the timer. The points are not
+    /// owned and must outlive the window (or detach() runs first).
+    /// @param inputs, outputs the single-bit points, in table order.
+    /// @param analogOutputs kept, unused.
+    /// @param parent Qt parent; none makes it a top-level window.
     IOMapPage(std::vector<CDigitInput*> inputs, std::vector<CDigitOutput*> outputs,
               std::vector<CAnalogOutput*> analogOutputs, QWidget* parent = nullptr);
+    /// Destroys the window and its timer; the points are left alone.
     ~IOMapPage() override;
 
-    // Adds the rows of the points that have none yet, then refreshes: however often it runs, each
-    // point has one row, and every row is refreshed.
+    /// Adds the rows of the points that have none yet, then refreshes: however often it runs, each
+    /// point has one row, and every row is refreshed. The facade runs it on every show.
     void loadRecords();
-    // Reads every point; paints a lamp or sets a box only where the level changed, and in a row
-    // out of view when the row comes into view. Never writes.
+    /// Reads every point (one read each, on the calling thread); paints a lamp or sets a box only
+    /// where the level changed, and in a row out of view when the row comes into view. Never writes.
     void updateIOStatus();
-    // Appends a point's row; a point that has a row already gets no second one.
+    /// @name Rows
+    /// Append a point's row; a null point, or one that has a row already, gets none. The row shows
+    /// the level at the next refresh.
+    ///@{
+
+    /// An input's row, with its lamp.
     void addDiRecord(CDigitInput* input);
+    /// An output's row, with its check box: ticking or clearing it writes the output at once.
     void addDoRecord(CDigitOutput* output);
-    // Paints label as a round lamp of size pixels inside a one-pixel black border: state 0 red,
-    // 1 green. The label shows one of two images drawn once per size, so a change costs no style.
+    ///@}
+    /// Paints `label` as a round lamp of `size` pixels inside a one-pixel black border (the label
+    /// gets the fixed size `size` + 2): `state` 0 red, any other value green. The label shows one of
+    /// two images drawn once per size, so a change costs no style.
     void setLED(QLabel* label, int state, int size);
-    // For points about to be released: lets go of every point. The rows stay, disabled, the timer
-    // stopped; nothing reads or writes a point any more.
+    /// For points about to be released (the facade's shutdown): lets go of every point. The rows
+    /// stay, disabled, the timer stopped; nothing reads or writes a point any more.
     void detach();
 
 protected:
-    // Brings the rows that a resized table brings into view up to date.
+    /// Brings the rows that a resized table brings into view up to date; the event goes on to
+    /// QWidget::eventFilter, whose result it returns.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:

@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The parameter window (`OrvMotion::ShowParaPage`, `OrvMotion::getAxesParaPage`).
+
 #include <QWidget>
 
 #include <map>
@@ -18,30 +21,39 @@ namespace Ui {
 class AxesParamPage;
 }
 
-// The parameter window: a tree of the axis database's modules with their axes, beside a page
-// area that shows the parameter page of the axis last clicked.
-//
-// One page is built per axis object, by its record's AxisType (0 servo, 1 forcer, 2 stepper),
-// and kept under the axis, not under the record's ID: two records may share an ID. A later
-// loadAxes adds only what is not there yet. Pages are children of the window whether shown or
-// not, so they go with it.
+/// The parameter window: a tree of the axis database's modules with their axes, beside a page
+/// area that shows the parameter page of the axis last clicked.
+///
+/// One page is built per axis object, by its record's AxisType (0 servo, 1 forcer, 2 stepper; any
+/// other type gets a row but no page), and kept under the axis, not under the record's ID: two
+/// records may share an ID. A later loadAxes() adds only what is not there yet. Pages are children
+/// of the window whether shown or not, so they go with it; a page keeps the user's edits while
+/// another axis is shown.
+///
+/// The facade creates it on the first `ShowParaPage` as a top-level window and never deletes it.
+/// GUI thread only; nothing runs in the background.
 class ORVIX_API AxesParamPage : public QWidget {
     Q_OBJECT
 
 public:
-    // axes: not owned; they must outlive the window.
+    /// Builds the window with an empty tree; it reads no database until loadAxes().
+    /// @param axes the axes to list: not owned; they must outlive the window (or detach() runs
+    ///             first).
+    /// @param parent Qt parent; none makes it a top-level window.
     AxesParamPage(std::vector<OrvAxis*> axes, QWidget* parent = nullptr);
+    /// Destroys the window and every page (its Qt children); the axes are left alone.
     ~AxesParamPage() override;
 
-    // Lists the module types of the axis database (ascending ID) with their axes below them, in
-    // the order of the window's list, and builds the page of each listed axis. Axes without a
-    // record, or whose ModuleType is no module's ID, are not listed.
+    /// Lists the module types of the axis database (ascending ID) with their axes below them, in
+    /// the order of the window's list, and builds and fills the page of each listed axis (reads
+    /// `CAxisConfigurationDB` on the calling thread). Axes without a record, or whose ModuleType is
+    /// no module's ID, are not listed; a failed read lists the modules read before it.
     void loadAxes();
-    // Shows the page of a clicked axis row; a module row, or an axis without a page, leaves the
-    // page area empty.
+    /// Shows the page of a clicked axis row (the tree's itemClicked runs it); a module row, or an
+    /// axis without a page, leaves the page area empty. `item` must not be null.
     void onTreeItemClicked(QTreeWidgetItem* item);
-    // For axes about to be released: detaches every parameter page and lets go of the axis list.
-    // The tree stays, disabled; a later loadAxes lists the modules only.
+    /// For axes about to be released (the facade's shutdown): detaches every parameter page and
+    /// lets go of the axis list. The tree stays, disabled; a later loadAxes() lists the modules only.
     void detach();
 
 private:
