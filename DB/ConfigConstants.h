@@ -11,6 +11,7 @@ namespace orv::config {
 /// Compiled in; relative to the working directory on Linux (`D:` is a folder there). A missing
 /// file is created empty as the start-up opens it, and then fails to read.
 ///@{
+
 /// The axis database: tables `ServoAxes`, `StepperAxes`, `ForcerAxes`, `CardList`, `ModuleTypes`.
 inline constexpr const char* kAxisDatabasePath = "D:/Config/db/AxisConfiguration.db";
 /// The IO database: tables `DigitIO`, `AnaIO`.
@@ -22,6 +23,7 @@ inline constexpr const char* kCrdDatabasePath = "D:/Config/db/CrdConfiguration.d
 /// @name Vendor codes (`CardType` of every axis, IO and coordinate-system record)
 /// A record of any other code creates no object.
 ///@{
+
 /// GTS motion cards (`gts.dll`).
 inline constexpr int kCardTypeGts = 0;
 /// LeiSai cards: shown as a label in the axis table only; no back-end creates anything for them.
@@ -34,6 +36,7 @@ inline constexpr int kCardTypeAcs = 3;
 
 /// @name Axis kinds (`AxisData::AxisType`, set by the reader of each axis table)
 ///@{
+
 /// A servo axis: a `ServoAxisData` record, from `ServoAxes`.
 inline constexpr int kAxisTypeServo = 0;
 /// A forcer axis: a `ForcerAxisData` record, from `ForcerAxes`; it has no motion limits.

@@ -29,7 +29,7 @@
 
 /// Success.
 constexpr int32_t APS_OK = 0;
-//// The board of the call (or of the axis) is not initialised: never, or closed since.
+/// The board of the call (or of the axis) is not initialised: never, or closed since.
 constexpr int32_t APS_ERR_NOT_INITIAL = -1;
 /// APS_initial: a bit of the mask names no installed board.
 constexpr int32_t APS_ERR_NO_BOARD = -2;
