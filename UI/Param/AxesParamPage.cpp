@@ -89,7 +89,7 @@ void AxesParamPage::onTreeItemClicked(QTreeWidgetItem* item) {
         if (QWidget* pPage = pLayoutItem->widget()) pPage->setParent(this);
         delete pLayoutItem;
     }
-    if (item->parent() == nullptr) return;  // a module row
+    if (item == nullptr || item->parent() == nullptr) return;  // no row, or a module row
 
     bool bIndex = false;
     const int nIndex = item->data(0, kAxisIndexRole).toInt(&bIndex);

@@ -49,8 +49,8 @@ public:
     /// `CAxisConfigurationDB` on the calling thread). Axes without a record, or whose ModuleType is
     /// no module's ID, are not listed; a failed read lists the modules read before it.
     void loadAxes();
-    /// Shows the page of a clicked axis row (the tree's itemClicked runs it); a module row, or an
-    /// axis without a page, leaves the page area empty. `item` must not be null.
+    /// Shows the page of a clicked axis row (the tree's itemClicked runs it); a module row, a null
+    /// item, or an axis without a page, leaves the page area empty.
     void onTreeItemClicked(QTreeWidgetItem* item);
     /// For axes about to be released (the facade's shutdown): detaches every parameter page and
     /// lets go of the axis list. The tree stays, disabled; a later loadAxes() lists the modules only.

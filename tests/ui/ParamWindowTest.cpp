@@ -116,6 +116,9 @@ TEST_F(ParamWindowTest, ClickShowsTheAxisPageAndAModuleRowEmptiesTheArea) {
     click(rowOf(QStringLiteral("压力头")));
     ASSERT_EQ(shownPages().size(), 1);
     EXPECT_NE(qobject_cast<ForcerAxisParamPage*>(shownPages().first()), nullptr);
+    // No row, as a host may pass it: the area empties as for a module row.
+    window->onTreeItemClicked(nullptr);
+    EXPECT_TRUE(shownPages().isEmpty());
 }
 
 TEST_F(ParamWindowTest, AxisOfAnotherKindIsListedWithoutAPage) {
