@@ -145,6 +145,17 @@ protected:
         }
     }
 
+    // Destroys the facade on a thread of its own while this, the GUI thread, serves its events.
+    void DestroyOffTheGuiThread() {
+        QEventLoop loop;
+        std::thread destroyer([&] {
+            motion.reset();
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        loop.exec();
+        destroyer.join();
+    }
+
     void ShowEveryWindow() {
         ASSERT_TRUE(motion->ShowParaPage());
         ASSERT_TRUE(motion->ShowAdjustPage());
@@ -344,13 +355,7 @@ TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadDetachesTheWindowsOnTheGuiThrea
     // Served however slowly this machine schedules the GUI thread.
     orv::facade::SetWindowHandOverWaitMs(std::numeric_limits<int>::max());
 
-    QEventLoop loop;
-    std::thread destroyer([&] {
-        motion.reset();
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    destroyer.join();
+    DestroyOffTheGuiThread();
 
     const std::vector<WindowDetachLog::Entry> vDetaches = detaches.entries();
     ASSERT_EQ(vDetaches.size(), 1u);
@@ -372,13 +377,7 @@ TEST_F(FacadeWindowsTest, ShutdownOffTheGuiThreadWaitsUntilTheDetachingHasEnded)
     orv::facade::SetWindowHandOverWaitMs(std::numeric_limits<int>::max());
     detaches.blockEachFor(std::chrono::milliseconds(100));
 
-    QEventLoop loop;
-    std::thread destroyer([&] {
-        motion.reset();
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    destroyer.join();
+    DestroyOffTheGuiThread();
 
     const std::vector<WindowDetachLog::Entry> vDetaches = detaches.entries();
     ASSERT_EQ(vDetaches.size(), 1u);
