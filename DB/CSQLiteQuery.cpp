@@ -145,7 +145,7 @@ double CSQLiteQuery::getFloatField(const char* szField, double dNullValue) const
     return getFloatField(fieldIndex(szField), dNullValue);
 }
 
-bool CSQLiteQuery::fieldIsNumberText(int nField) const {
+bool CSQLiteQuery::fieldIsNumberText(int nField, bool bWhole) const {
     sqlite3_value* pValue = columnValue(nField);
     if (sqlite3_value_type(pValue) != SQLITE_TEXT) return false;
     // Asked of a copy: the test converts the value it is given in place, and the row's own value
@@ -154,7 +154,7 @@ bool CSQLiteQuery::fieldIsNumberText(int nField) const {
     if (pCopy == nullptr) return true;  // cannot tell (no memory): not taken for a fault
     const int nType = sqlite3_value_numeric_type(pCopy);
     sqlite3_value_free(pCopy);
-    return nType == SQLITE_INTEGER || nType == SQLITE_FLOAT;
+    return nType == SQLITE_INTEGER || (nType == SQLITE_FLOAT && !bWhole);
 }
 
 const char* CSQLiteQuery::getStringField(int nField, const char* szNullValue) const {

@@ -63,9 +63,10 @@ public:
         return nType == SQLITE_NULL ? dNullValue : sqlite3_value_double(pValue);
     }
     // Whether the column holds a text that SQLite reads as a number in full, as a column of
-    // numeric affinity would have stored it ("12", " 1.5e3 "); false for any other text
-    // ("12abc", "") and for every other storage class; true when it cannot be told (no memory).
-    bool fieldIsNumberText(int nField) const;
+    // numeric affinity would have stored it ("12", " 1.5e3 "), and with bWhole a whole number
+    // ("12", not "1e1", which an integer read takes as 1); false for any other text ("12abc", "")
+    // and for every other storage class; true when it cannot be told (no memory).
+    bool fieldIsNumberText(int nField, bool bWhole) const;
     const unsigned char* getBlobField(const char* szField, int& nLen) const;
 
     bool eof() const;

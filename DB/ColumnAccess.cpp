@@ -70,20 +70,20 @@ std::vector<int> ColumnIndexer::take() {
 }
 
 void IndexedReader::noteIntCell(const char* szName, int nCol, long long llReadAs) {
-    if (m_query.fieldIsNumberText(nCol)) return;
-    noteCellAs(szName, nCol, std::to_string(llReadAs));
+    if (m_query.fieldIsNumberText(nCol, true)) return;
+    noteCellAs(szName, nCol, true, std::to_string(llReadAs));
 }
 
 void IndexedReader::noteRealCell(const char* szName, int nCol, double dReadAs) {
-    if (m_query.fieldIsNumberText(nCol)) return;
+    if (m_query.fieldIsNumberText(nCol, false)) return;
     // The shortest of the two forms that gives the number back.
     char szNumber[32];
     std::snprintf(szNumber, sizeof szNumber, "%.15g", dReadAs);
     if (std::strtod(szNumber, nullptr) != dReadAs) std::snprintf(szNumber, sizeof szNumber, "%.17g", dReadAs);
-    noteCellAs(szName, nCol, szNumber);
+    noteCellAs(szName, nCol, false, szNumber);
 }
 
-void IndexedReader::noteCellAs(const char* szName, int nCol, std::string strReadAs) {
+void IndexedReader::noteCellAs(const char* szName, int nCol, bool bWhole, std::string strReadAs) {
     std::string strStored;
     if (m_query.fieldDataType(nCol) == SQLITE_BLOB) {
         int nLen = 0;
@@ -92,7 +92,7 @@ void IndexedReader::noteCellAs(const char* szName, int nCol, std::string strRead
     } else {
         strStored = Shown(m_query.getStringField(nCol, ""));
     }
-    m_vOdd.push_back({szName, std::move(strStored), std::move(strReadAs)});
+    m_vOdd.push_back({szName, bWhole, std::move(strStored), std::move(strReadAs)});
 }
 
 std::string RowLabel(const AxisData& record) {
@@ -113,7 +113,7 @@ std::string RowLabel(const CardData& record) {
 
 void WarnOddCells(const TableTrace& table, const std::string& strRow, const std::vector<OddCell>& vCells) {
     for (const OddCell& cell : vCells)
-        WarnNotANumber(table, strRow, cell.szColumn, cell.strStored, cell.strReadAs);
+        WarnNotANumber(table, strRow, cell.szColumn, cell.bWhole, cell.strStored, cell.strReadAs);
 }
 
 void WarnUnreadTable(CSQLiteDB& db, const TableTrace& table, const CSQLiteException& error) {

@@ -85,6 +85,7 @@ private:
 // A number column of the current row that holds a text or blob SQLite does not read as a number.
 struct OddCell {
     const char* szColumn;
+    bool bWhole;            // an integer column
     std::string strStored;  // the text, or the blob as x'..'
     std::string strReadAs;  // what SQLite's conversion gave the field
 };
@@ -133,10 +134,10 @@ public:
 private:
     static bool notANumber(int nType) { return nType == SQLITE_TEXT || nType == SQLITE_BLOB; }
     int next() { return m_vIndex[m_nPos++]; }
-    // Keeps the cell unless its text reads as a number in full.
+    // Keep the cell unless its text reads as a number (a whole one for an integer column) in full.
     void noteIntCell(const char* szName, int nCol, long long llReadAs);
     void noteRealCell(const char* szName, int nCol, double dReadAs);
-    void noteCellAs(const char* szName, int nCol, std::string strReadAs);
+    void noteCellAs(const char* szName, int nCol, bool bWhole, std::string strReadAs);
 
     CSQLiteQuery& m_query;
     const std::vector<int>& m_vIndex;

@@ -28,20 +28,20 @@ void WarnTableUnreadable(const TableTrace& table, const char* szReason) {
 
 void WarnColumnMissing(const TableTrace& table, const char* szColumn, const char* szLike) {
     if (szLike != nullptr) {
-        qCWarning(
-            lcOrvixConfig,
-            "%s: table %s: column \"%s\" missing; the table has \"%s\", which differs in case",
-            table.szFile, table.szTable, szColumn, szLike);
+        qCWarning(lcOrvixConfig,
+                  "%s: table %s: column \"%s\" missing; the table has \"%s\", which differs in case",
+                  table.szFile, table.szTable, szColumn, szLike);
     } else {
         qCWarning(lcOrvixConfig, "%s: table %s: column \"%s\" missing", table.szFile, table.szTable,
                   szColumn);
     }
 }
 
-void WarnNotANumber(const TableTrace& table, const std::string& strRow, const char* szColumn,
+void WarnNotANumber(const TableTrace& table, const std::string& strRow, const char* szColumn, bool bWhole,
                     const std::string& strStored, const std::string& strReadAs) {
-    qCWarning(lcOrvixConfig, "%s: %s %s: column \"%s\" holds \"%s\", not a number; read as %s", table.szFile,
-              table.szTable, strRow.c_str(), szColumn, strStored.c_str(), strReadAs.c_str());
+    qCWarning(lcOrvixConfig, "%s: %s %s: column \"%s\" holds \"%s\", not a %s; read as %s", table.szFile,
+              table.szTable, strRow.c_str(), szColumn, strStored.c_str(), bWhole ? "whole number" : "number",
+              strReadAs.c_str());
 }
 
 }  // namespace orvcfg

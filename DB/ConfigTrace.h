@@ -35,8 +35,9 @@ void WarnTableMissing(const TableTrace& table);
 void WarnTableUnreadable(const TableTrace& table, const char* szReason);
 // szLike: a column of the table whose name differs from szColumn in case only, or null.
 void WarnColumnMissing(const TableTrace& table, const char* szColumn, const char* szLike);
-// strRow names the record: its quoted Name, or its key for a table whose rows have no name.
-void WarnNotANumber(const TableTrace& table, const std::string& strRow, const char* szColumn,
+// strRow names the record: its quoted Name, or its key for a table whose rows have no name;
+// bWhole: the column is read as a whole number.
+void WarnNotANumber(const TableTrace& table, const std::string& strRow, const char* szColumn, bool bWhole,
                     const std::string& strStored, const std::string& strReadAs);
 
 }  // namespace orvcfg

@@ -216,7 +216,8 @@ std::vector<Case> Cases() {
          none,
          [] { Sql(kIODb, "UPDATE DigitIO SET IOIndexInCard = 'five' WHERE Name = 'Door';"); },
          card0,
-         {"IOConfiguration.db: DigitIO \"Door\": column \"IOIndexInCard\" holds \"five\", not a number; read "
+         {"IOConfiguration.db: DigitIO \"Door\": column \"IOIndexInCard\" holds \"five\", not a whole "
+          "number; read "
           "as 0"},
          true,
          StartUpLog(true),
@@ -228,7 +229,8 @@ std::vector<Case> Cases() {
          none,
          [] { Sql(kCrdDb, "UPDATE Coord SET JerkCoef = x'01ff', AxisLimitMode = 'yes';"); },
          card0,
-         {"CrdConfiguration.db: Coord \"XY\": column \"AxisLimitMode\" holds \"yes\", not a number; read as "
+         {"CrdConfiguration.db: Coord \"XY\": column \"AxisLimitMode\" holds \"yes\", not a whole number; "
+          "read as "
           "0",
           "CrdConfiguration.db: Coord \"XY\": column \"JerkCoef\" holds \"x'01ff'\", not a number; read as "
           "0"},
