@@ -78,8 +78,10 @@ void IndexedReader::noteRealCell(const char* szName, int nCol, double dReadAs) {
     if (m_query.fieldIsNumberText(nCol, false)) return;
     // The shortest of the two forms that gives the number back.
     char szNumber[32];
-    std::snprintf(szNumber, sizeof szNumber, "%.15g", dReadAs);
-    if (std::strtod(szNumber, nullptr) != dReadAs) std::snprintf(szNumber, sizeof szNumber, "%.17g", dReadAs);
+    (void)std::snprintf(szNumber, sizeof szNumber, "%.15g", dReadAs);
+    if (std::strtod(szNumber, nullptr) != dReadAs) {
+        (void)std::snprintf(szNumber, sizeof szNumber, "%.17g", dReadAs);
+    }
     noteCellAs(szName, nCol, false, szNumber);
 }
 
