@@ -360,20 +360,16 @@ std::string selectByModule(const char* szTable, int moduleType) {
     return std::string("SELECT * FROM ") + szTable + " WHERE ModuleType = " + std::to_string(moduleType);
 }
 
-// Appends every row of `strSQL` to `out`, giving each record its axis type.
+// Appends every row of `strSQL` (on szTable) to `out`, giving each record its axis type.
 template <class TRecord, class TVisit>
-bool appendRows(CSQLiteDB& db, const std::string& strSQL, std::vector<TRecord>& out, TVisit visit,
-                int nAxisType) {
-    try {
-        CSQLiteQuery query = db.execQuery(strSQL.c_str());
-        orvcfg::readRows<TRecord>(query, visit, [&](TRecord&& record) {
+bool appendRows(CSQLiteDB& db, const orvcfg::TableTrace& table, const std::string& strSQL,
+                std::vector<TRecord>& out, TVisit visit, int nAxisType) {
+    return orvcfg::readTable(db, table, strSQL.c_str(), [&](CSQLiteQuery& query, orvcfg::TableTrace& trace) {
+        orvcfg::readRows<TRecord>(query, trace, visit, [&](TRecord&& record) {
             record.AxisType = nAxisType;
             out.push_back(std::move(record));
         });
-        return true;
-    } catch (const CSQLiteException&) {
-        return false;
-    }
+    });
 }
 
 // Reads the first row of `strSQL` by column name into `record`; a row that lacks a column leaves
@@ -420,7 +416,7 @@ CAxisConfigurationDB::~CAxisConfigurationDB() = default;
 
 bool CAxisConfigurationDB::GetAllServoAxes(std::vector<ServoAxisData>& out) {
     return appendRows(
-        *m_pDB, "SELECT * FROM ServoAxes WHERE 1 = 1", out,
+        *m_pDB, {FileName(), "ServoAxes"}, "SELECT * FROM ServoAxes WHERE 1 = 1", out,
         [](auto& r, auto& f) {
             axisColumns(r, f);
             controlColumns(r, f);
@@ -431,7 +427,7 @@ bool CAxisConfigurationDB::GetAllServoAxes(std::vector<ServoAxisData>& out) {
 
 bool CAxisConfigurationDB::GetAllForcerAxes(std::vector<ForcerAxisData>& out) {
     return appendRows(
-        *m_pDB, "SELECT * FROM ForcerAxes WHERE 1 = 1", out,
+        *m_pDB, {FileName(), "ForcerAxes"}, "SELECT * FROM ForcerAxes WHERE 1 = 1", out,
         [](auto& r, auto& f) {
             axisColumns(r, f);
             forcerParamColumns(r, f);
@@ -441,7 +437,7 @@ bool CAxisConfigurationDB::GetAllForcerAxes(std::vector<ForcerAxisData>& out) {
 
 bool CAxisConfigurationDB::GetAllStepperAxes(std::vector<StepAxisData>& out) {
     return appendRows(
-        *m_pDB, "SELECT * FROM StepperAxes WHERE 1 = 1", out,
+        *m_pDB, {FileName(), "StepperAxes"}, "SELECT * FROM StepperAxes WHERE 1 = 1", out,
         [](auto& r, auto& f) {
             axisColumns(r, f);
             controlColumns(r, f);
@@ -451,25 +447,23 @@ bool CAxisConfigurationDB::GetAllStepperAxes(std::vector<StepAxisData>& out) {
 }
 
 bool CAxisConfigurationDB::GetCardList(std::vector<CardData>& out) {
-    try {
-        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM CardList WHERE 1 = 1");
-        while (!query.eof()) {
-            CardData card;
-            card.BoardID = query.getIntField("BoardID", -1);
-            card.CardIndex = query.getIntField("CardIndex", -1);
-            card.CardType = query.getIntField("CardType", -1);
-            // A row without a board is no card.
-            if (card.BoardID != -1) {
-                qCDebug(lcOrvixConfig) << "CardList BoardID" << card.BoardID << "CardIndex" << card.CardIndex;
-                out.push_back(card);
-            }
-            query.nextRow();
-        }
-        query.finalize();
-        return true;
-    } catch (const CSQLiteException&) {
-        return false;
-    }
+    return orvcfg::readTable(*m_pDB, {FileName(), "CardList"}, "SELECT * FROM CardList WHERE 1 = 1",
+                             [&](CSQLiteQuery& query, orvcfg::TableTrace& table) {
+                                 orvcfg::readRows<CardData>(
+                                     query, table,
+                                     [](auto& r, auto& f) {
+                                         f("BoardID", orvcfg::IntOr{r.BoardID, -1});
+                                         f("CardIndex", orvcfg::IntOr{r.CardIndex, -1});
+                                         f("CardType", orvcfg::IntOr{r.CardType, -1});
+                                     },
+                                     [&](CardData&& card) {
+                                         // A row without a board is no card.
+                                         if (card.BoardID == -1) return;
+                                         qCDebug(lcOrvixConfig) << "CardList BoardID" << card.BoardID
+                                                                << "CardIndex" << card.CardIndex;
+                                         out.push_back(card);
+                                     });
+                             });
 }
 
 bool CAxisConfigurationDB::GetModuleTypes(std::map<int, std::string>& out) {
@@ -533,19 +527,19 @@ bool CAxisConfigurationDB::GetStepperAxis(int id, StepAxisData& record) {
 
 bool CAxisConfigurationDB::GetServoAxesByModuleType(int moduleType, std::vector<ServoAxisData>& out) {
     return appendRows(
-        *m_pDB, selectByModule("ServoAxes", moduleType), out,
+        *m_pDB, {FileName(), "ServoAxes"}, selectByModule("ServoAxes", moduleType), out,
         [](auto& r, auto& f) { servoModuleColumns(r, f); }, kServoAxisType);
 }
 
 bool CAxisConfigurationDB::GetForcerAxesByModuleType(int moduleType, std::vector<ForcerAxisData>& out) {
     return appendRows(
-        *m_pDB, selectByModule("ForcerAxes", moduleType), out,
+        *m_pDB, {FileName(), "ForcerAxes"}, selectByModule("ForcerAxes", moduleType), out,
         [](auto& r, auto& f) { forcerRowColumns(r, f); }, kForcerAxisType);
 }
 
 bool CAxisConfigurationDB::GetStepperAxesByModuleType(int moduleType, std::vector<StepAxisData>& out) {
     return appendRows(
-        *m_pDB, selectByModule("StepperAxes", moduleType), out,
+        *m_pDB, {FileName(), "StepperAxes"}, selectByModule("StepperAxes", moduleType), out,
         [](auto& r, auto& f) { stepperRowColumns(r, f); }, kStepperAxisType);
 }
 

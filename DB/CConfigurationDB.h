@@ -21,6 +21,9 @@ protected:
     CConfigurationDB();
     ~CConfigurationDB();
 
+    // The name of the file last opened, as the warnings name it; "database" before any.
+    const char* FileName() const;
+
     std::unique_ptr<CSQLiteDB> m_pDB;
     std::string m_strPath;  // path of the last successful Open
     bool m_bOpen;

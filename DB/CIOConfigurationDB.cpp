@@ -32,39 +32,34 @@ CIOConfigurationDB::CIOConfigurationDB() = default;
 CIOConfigurationDB::~CIOConfigurationDB() = default;
 
 bool CIOConfigurationDB::GetAllDIO(std::vector<DIOData>& out) {
-    try {
-        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM DigitIO WHERE 1 = 1");
-        orvcfg::readRows<DIOData>(
-            query,
-            [](auto& r, auto& f) {
-                ioColumns(r, f);
-                f("DIOrDO", r.DIOrDO);
-                f("IOLength", r.IOLength);
-            },
-            [&](DIOData&& record) { out.push_back(std::move(record)); });
-        return true;
-    } catch (const CSQLiteException&) {
-        return false;
-    }
+    return orvcfg::readTable(*m_pDB, {FileName(), "DigitIO"}, "SELECT * FROM DigitIO WHERE 1 = 1",
+                             [&](CSQLiteQuery& query, orvcfg::TableTrace& table) {
+                                 orvcfg::readRows<DIOData>(
+                                     query, table,
+                                     [](auto& r, auto& f) {
+                                         ioColumns(r, f);
+                                         f("DIOrDO", r.DIOrDO);
+                                         f("IOLength", r.IOLength);
+                                     },
+                                     [&](DIOData&& record) { out.push_back(std::move(record)); });
+                             });
 }
 
 bool CIOConfigurationDB::GetAllAIO(std::vector<AIOData>& out) {
-    try {
-        CSQLiteQuery query = m_pDB->execQuery("SELECT * FROM AnaIO WHERE 1 = 1");
-        orvcfg::readRows<AIOData>(
-            query,
-            [](auto& r, auto& f) {
-                ioColumns(r, f);
-                f("AIOrAO", r.AIOrAO);
-            },
-            [&](AIOData&& record) {
-                out.push_back(std::move(record));
-                qCDebug(lcOrvixConfig) << QStringLiteral("tehe Port is :") + QString::number(out.back().Port);
-            });
-        return true;
-    } catch (const CSQLiteException&) {
-        return false;
-    }
+    return orvcfg::readTable(*m_pDB, {FileName(), "AnaIO"}, "SELECT * FROM AnaIO WHERE 1 = 1",
+                             [&](CSQLiteQuery& query, orvcfg::TableTrace& table) {
+                                 orvcfg::readRows<AIOData>(
+                                     query, table,
+                                     [](auto& r, auto& f) {
+                                         ioColumns(r, f);
+                                         f("AIOrAO", r.AIOrAO);
+                                     },
+                                     [&](AIOData&& record) {
+                                         out.push_back(std::move(record));
+                                         qCDebug(lcOrvixConfig) << QStringLiteral("tehe Port is :") +
+                                                                       QString::number(out.back().Port);
+                                     });
+                             });
 }
 
 bool CIOConfigurationDB::UpdateAllDIO(std::vector<DIOData>&) {

@@ -70,15 +70,6 @@ void CSQLiteQuery::throwFieldIndex() {
     orvsql::throwWrapError("Invalid field index requested");
 }
 
-sqlite3_value* CSQLiteQuery::columnValue(int nField) const {
-    checkField(nField);
-    // Each sqlite3_column_* call locks the connection and looks the column up again; the value
-    // is the current row's own, so its type and number reads need no second such call. They read
-    // this unprotected value without the lock, which is safe: they never convert in place or
-    // allocate, and a query is used from one thread at a time.
-    return sqlite3_column_value(m_pVM, nField);
-}
-
 int CSQLiteQuery::numFields() const {
     checkVM();
     return m_nCols;
@@ -152,6 +143,18 @@ double CSQLiteQuery::getFloatField(int nField, double dNullValue) const {
 
 double CSQLiteQuery::getFloatField(const char* szField, double dNullValue) const {
     return getFloatField(fieldIndex(szField), dNullValue);
+}
+
+bool CSQLiteQuery::fieldIsNumberText(int nField, bool bWhole) const {
+    sqlite3_value* pValue = columnValue(nField);
+    if (sqlite3_value_type(pValue) != SQLITE_TEXT) return false;
+    // Asked of a copy: the test converts the value it is given in place, and the row's own value
+    // must stay as stored for the reads that follow.
+    sqlite3_value* pCopy = sqlite3_value_dup(pValue);
+    if (pCopy == nullptr) return true;  // cannot tell (no memory): not taken for a fault
+    const int nType = sqlite3_value_numeric_type(pCopy);
+    sqlite3_value_free(pCopy);
+    return nType == SQLITE_INTEGER || (nType == SQLITE_FLOAT && !bWhole);
 }
 
 const char* CSQLiteQuery::getStringField(int nField, const char* szNullValue) const {

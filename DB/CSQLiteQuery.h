@@ -43,6 +43,30 @@ public:
     const char* getStringField(int nField, const char* szNullValue = "") const;
     const char* getStringField(const char* szField, const char* szNullValue = "") const;
     const unsigned char* getBlobField(int nField, int& nLen) const;
+
+    // The number getters by index that also give the value's storage class (SQLITE_INTEGER,
+    // SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL) in nType. Inline: the whole-table
+    // readers call them for every number cell.
+    int getIntField(int nField, int nNullValue, int& nType) const {
+        sqlite3_value* pValue = columnValue(nField);
+        nType = sqlite3_value_type(pValue);
+        return nType == SQLITE_NULL ? nNullValue : sqlite3_value_int(pValue);
+    }
+    sqlite3_int64 getInt64Field(int nField, sqlite3_int64 nNullValue, int& nType) const {
+        sqlite3_value* pValue = columnValue(nField);
+        nType = sqlite3_value_type(pValue);
+        return nType == SQLITE_NULL ? nNullValue : sqlite3_value_int64(pValue);
+    }
+    double getFloatField(int nField, double dNullValue, int& nType) const {
+        sqlite3_value* pValue = columnValue(nField);
+        nType = sqlite3_value_type(pValue);
+        return nType == SQLITE_NULL ? dNullValue : sqlite3_value_double(pValue);
+    }
+    // Whether the column holds a text that SQLite reads as a number in full, as a column of
+    // numeric affinity would have stored it ("12", " 1.5e3 "), and with bWhole a whole number
+    // ("12", not "1e1", which an integer read takes as 1); false for any other text ("12abc", "")
+    // and for every other storage class; true when it cannot be told (no memory).
+    bool fieldIsNumberText(int nField, bool bWhole) const;
     const unsigned char* getBlobField(const char* szField, int& nLen) const;
 
     bool eof() const;
@@ -62,7 +86,14 @@ private:
     }
     [[noreturn]] static void throwNoVM();
     [[noreturn]] static void throwFieldIndex();
-    sqlite3_value* columnValue(int nField) const;
+    sqlite3_value* columnValue(int nField) const {
+        checkField(nField);
+        // Each sqlite3_column_* call locks the connection and looks the column up again; the
+        // value is the current row's own, so its type and number reads need no second such
+        // call. They read this unprotected value without the lock, which is safe: they never
+        // convert in place or allocate, and a query is used from one thread at a time.
+        return sqlite3_column_value(m_pVM, nField);
+    }
     void release() noexcept;
     void takeOver(CSQLiteQuery& rQuery) noexcept;
 

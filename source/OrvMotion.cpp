@@ -18,6 +18,7 @@
 #include "DB/CAxisConfiguration.h"
 #include "DB/CCrdConfiguration.h"
 #include "DB/CIOConfiguration.h"
+#include "DB/ConfigTrace.h"
 #include "MotionFunction/AxisManager.h"
 #include "MotionFunction/LogLine.h"
 #include "MotionFunction/Registry.h"
@@ -47,6 +48,12 @@ constexpr int kMaxCardsPerVendor = 64;
 // that runs no event loop never takes it up, and then the objects are kept (OrvMotion.h).
 constexpr int kWindowHandOverWaitMs = 5000;
 
+// The port widths of every vendor's IO points (the rule of MotionFunction/IOPointBases.h): a single
+// bit lies in a 32-bit port word, a group within the word's low 16 bits. The object of a record
+// beyond them refuses every call.
+constexpr int kBitPortBits = 32;
+constexpr int kGroupPortBits = 16;
+
 std::atomic<orv::facade::ReleaseHook> g_releaseHook{nullptr};
 std::atomic<orv::facade::WindowDetachHook> g_windowDetachHook{nullptr};
 std::atomic<int> g_nWindowHandOverWaitMs{kWindowHandOverWaitMs};
@@ -56,6 +63,49 @@ auto TellReleaseHook(const char* szList) {
     return [szList](const void* pObject) {
         if (orv::facade::ReleaseHook hook = g_releaseHook.load()) hook(szList, pObject);
     };
+}
+
+// ---- Warnings of what in the configuration start-up cannot use --------------------------------
+// One form, that of the readers' (DB/ConfigTrace.h): "<file>: <table> "<name>": <what is wrong>";
+// names and values from the files are arguments, never the format.
+
+void WarnUnservedCardType(const char* szFile, const char* szTable, const std::string& strName,
+                          int nCardType) {
+    if (const char* szVendor = orv::facade::UnservedVendorOf(nCardType)) {
+        qCWarning(lcOrvixConfig, "%s: %s \"%s\": CardType %d (%s) not served; nothing created", szFile,
+                  szTable, strName.c_str(), nCardType, szVendor);
+    } else {
+        qCWarning(lcOrvixConfig, "%s: %s \"%s\": CardType %d unknown; nothing created", szFile, szTable,
+                  strName.c_str(), nCardType);
+    }
+}
+
+void WarnSecondOfName(const char* szFile, const char* szTable, const std::string& strName,
+                      const char* szKind) {
+    qCWarning(lcOrvixConfig, "%s: %s \"%s\": second %s of the name; the name finds the first", szFile,
+              szTable, strName.c_str(), szKind);
+}
+
+// A point whose bit, or a group whose last bit, lies beyond its port.
+void WarnBitsBeyondPort(const DIOData& record) {
+    if (record.IOLength > 1) {
+        const long long llLast = static_cast<long long>(record.IOIndexInCard) + record.IOLength - 1;
+        if (record.IOIndexInCard < 0 || llLast >= kGroupPortBits) {
+            qCWarning(lcOrvixConfig, "%s: DigitIO \"%s\": bits %d to %lld beyond port of %d bits",
+                      orvcfg::kIOFileName, record.Name.c_str(), record.IOIndexInCard, llLast, kGroupPortBits);
+        }
+    } else if (record.IOIndexInCard < 0 || record.IOIndexInCard >= kBitPortBits) {
+        qCWarning(lcOrvixConfig, "%s: DigitIO \"%s\": bit %d beyond port of %d bits", orvcfg::kIOFileName,
+                  record.Name.c_str(), record.IOIndexInCard, kBitPortBits);
+    }
+}
+
+// The table of an axis's record, by the record's type.
+const char* AxisTableOf(OrvAxis& axis) {
+    AxisData* pRecord = axis.GetAxisData();
+    if (dynamic_cast<ForcerAxisData*>(pRecord) != nullptr) return "ForcerAxes";
+    if (dynamic_cast<StepAxisData*>(pRecord) != nullptr) return "StepperAxes";
+    return "ServoAxes";
 }
 
 }  // namespace
@@ -124,8 +174,9 @@ struct FacadeState {
     bool DetachWindowsForRelease();
     bool Init();
     void OpenCards(const VendorKit& kit, int nCount, const ControllerAddresses& mpAddresses);
+    // szTable and szKind: the records' table and their kind of axis, as the warnings name them.
     template <class Record>
-    void CreateAxes(std::vector<Record>& vRecords, bool bLogFailure);
+    void CreateAxes(std::vector<Record>& vRecords, bool bLogFailure, const char* szTable, const char* szKind);
     void CreateDigitIO(const DIOData& record);
     void CreateAnalogIO(const AIOData& record);
     void CreateCoord(const CoordData& record);
@@ -279,6 +330,14 @@ void FacadeState::OpenCards(const VendorKit& kit, int nCount, const ControllerAd
             cards.add(std::move(pCard));
             FACADE_LOG(0, "Open %s Card%d Successfully", kit.Name(), n);
         } else {
+            if (pCard == nullptr) {
+                qCWarning(lcOrvixConfig,
+                          "%s: %s card %d not opened: no axis record of the card gives its address",
+                          orvcfg::kAxisFileName, kit.Name(), n);
+            } else {
+                qCWarning(lcOrvixConfig, "%s: %s card %d failed to open", orvcfg::kAxisFileName, kit.Name(),
+                          n);
+            }
             FACADE_LOG(0, "Fail to Open %s Card%d", kit.Name(), n);
             bResult = false;
             if (pCard != nullptr && kit.KeepsFailedCards()) failedCards.add(std::move(pCard));
@@ -287,15 +346,26 @@ void FacadeState::OpenCards(const VendorKit& kit, int nCount, const ControllerAd
 }
 
 template <class Record>
-void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
+void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure, const char* szTable,
+                             const char* szKind) {
     for (Record& record : vRecords) {
         const VendorKit* pKit = KitOf(record.CardType);
-        if (pKit == nullptr) continue;
+        if (pKit == nullptr) {
+            WarnUnservedCardType(orvcfg::kAxisFileName, szTable, record.Name, record.CardType);
+            continue;
+        }
         std::unique_ptr<OrvAxis> pAxis = pKit->NewAxis();
         int nRet = pAxis->Init(&record, ConnectionFor(*pKit, record.CardIndex));
         if (nRet != 0) {
+            qCWarning(lcOrvixConfig, "%s: %s \"%s\": %s %s axis failed to start, code %d",
+                      orvcfg::kAxisFileName, szTable, record.Name.c_str(), pKit->Name(), szKind, nRet);
             if (bLogFailure) FACADE_LOG(nRet, "Fail to Init %s Servo Axis", pKit->Name());
             bResult = false;
+        }
+        if (OrvAxis* pFirst = axes.find(record.Name)) {
+            qCWarning(lcOrvixConfig,
+                      "%s: %s \"%s\": second axis of the name; the name finds the first, in %s",
+                      orvcfg::kAxisFileName, szTable, record.Name.c_str(), AxisTableOf(*pFirst));
         }
         axes.add(std::move(pAxis), record.Name);
     }
@@ -303,9 +373,13 @@ void FacadeState::CreateAxes(std::vector<Record>& vRecords, bool bLogFailure) {
 
 namespace {
 
-// Gives the point its record and hands it to its registry.
+// Gives the point its record and hands it to its registry; szTable and szKind name the record's
+// table and the point's kind in the warning of a second point of a name.
 template <class T, class Record>
-void AddPoint(Registry<T>& registry, std::unique_ptr<T> pPoint, const Record& record) {
+void AddPoint(Registry<T>& registry, std::unique_ptr<T> pPoint, const Record& record, const char* szTable,
+              const char* szKind) {
+    if (registry.find(record.Name) != nullptr)
+        WarnSecondOfName(orvcfg::kIOFileName, szTable, record.Name, szKind);
     pPoint->SetIOData(record);
     registry.add(std::move(pPoint), record.Name);
 }
@@ -314,38 +388,48 @@ void AddPoint(Registry<T>& registry, std::unique_ptr<T> pPoint, const Record& re
 
 void FacadeState::CreateDigitIO(const DIOData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
-    if (pKit == nullptr) return;
+    if (pKit == nullptr) {
+        WarnUnservedCardType(orvcfg::kIOFileName, "DigitIO", record.Name, record.CardType);
+        return;
+    }
+    WarnBitsBeyondPort(record);
     void* connection = ConnectionFor(*pKit, record.CardIndex);
     const bool bGroup = record.IOLength > 1;
     if (record.DIOrDO) {
         if (bGroup) {
-            AddPoint(digitInputsS, pKit->NewDigitInputS(connection), record);
+            AddPoint(digitInputsS, pKit->NewDigitInputS(connection), record, "DigitIO", "multi-bit input");
         } else {
-            AddPoint(digitInputs, pKit->NewDigitInput(connection), record);
+            AddPoint(digitInputs, pKit->NewDigitInput(connection), record, "DigitIO", "digital input");
         }
     } else {
         if (bGroup) {
-            AddPoint(digitOutputsS, pKit->NewDigitOutputS(connection), record);
+            AddPoint(digitOutputsS, pKit->NewDigitOutputS(connection), record, "DigitIO", "multi-bit output");
         } else {
-            AddPoint(digitOutputs, pKit->NewDigitOutput(connection), record);
+            AddPoint(digitOutputs, pKit->NewDigitOutput(connection), record, "DigitIO", "digital output");
         }
     }
 }
 
 void FacadeState::CreateAnalogIO(const AIOData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
-    if (pKit == nullptr) return;
+    if (pKit == nullptr) {
+        WarnUnservedCardType(orvcfg::kIOFileName, "AnaIO", record.Name, record.CardType);
+        return;
+    }
     void* connection = ConnectionFor(*pKit, record.CardIndex);
     if (record.AIOrAO) {
-        AddPoint(analogInputs, pKit->NewAnalogInput(connection), record);
+        AddPoint(analogInputs, pKit->NewAnalogInput(connection), record, "AnaIO", "analog input");
     } else {
-        AddPoint(analogOutputs, pKit->NewAnalogOutput(connection), record);
+        AddPoint(analogOutputs, pKit->NewAnalogOutput(connection), record, "AnaIO", "analog output");
     }
 }
 
 void FacadeState::CreateCoord(const CoordData& record) {
     const VendorKit* pKit = KitOf(record.CardType);
-    if (pKit == nullptr) return;
+    if (pKit == nullptr) {
+        WarnUnservedCardType(orvcfg::kCrdFileName, "Coord", record.CoordName, record.CardType);
+        return;
+    }
     std::unique_ptr<ICoord> pCoord = pKit->NewCoord();
     pCoord->SetCoordData(record);
     const std::vector<OrvAxis*> vAxes = axes.list();
@@ -355,22 +439,39 @@ void FacadeState::CreateCoord(const CoordData& record) {
         if (strName.empty()) continue;
         // Only an axis of the coordinate system's own card can move with it; the last axis of
         // the name stays.
+        bool bBound = false;
+        bool bNamed = false;
         for (OrvAxis* pAxis : vAxes) {
+            if (pAxis->GetName() != strName) continue;
+            bNamed = true;
             const AxisData* pRecord = pAxis->GetAxisData();
             if (pRecord == nullptr || pRecord->CardType != record.CardType ||
                 pRecord->CardIndex != record.CardIndex)
                 continue;
-            if (pAxis->GetName() == strName) pCoord->SetAxis(k, pAxis);
+            pCoord->SetAxis(k, pAxis);
+            bBound = true;
+        }
+        if (!bBound) {
+            qCWarning(lcOrvixConfig, "%s: Coord \"%s\": Axis%dName \"%s\" names %s", orvcfg::kCrdFileName,
+                      record.CoordName.c_str(), k + 1, strName.c_str(),
+                      bNamed ? "no axis of its card" : "no configured axis");
         }
     }
     const bool bOk = pCoord->InitCoord(ConnectionFor(*pKit, record.CardIndex));
-    if (!bOk) bResult = false;
+    if (!bOk) {
+        qCWarning(lcOrvixConfig, "%s: Coord \"%s\": %s coordinate system start-up refused (InitCoord)",
+                  orvcfg::kCrdFileName, record.CoordName.c_str(), pKit->Name());
+        bResult = false;
+    }
     if (pKit->LogsCoordInit()) {
         if (bOk) {
             FACADE_LOG(0, "Successfully Init Coord %s", record.CoordName.c_str());
         } else {
             FACADE_LOG(0, "Fail to Init Coord %s", record.CoordName.c_str());
         }
+    }
+    if (coords.find(record.CoordName) != nullptr) {
+        WarnSecondOfName(orvcfg::kCrdFileName, "Coord", record.CoordName, "coordinate system");
     }
     coords.add(std::move(pCoord), record.CoordName);
 }
@@ -421,11 +522,11 @@ bool FacadeState::Init() {
     for (size_t i = 0; i < vKits.size(); ++i) OpenCards(*vKits[i], vCounts[i], mpAddresses);
     FACADE_LOG(0, "Finish the Card Open Process");
 
-    CreateAxes(vServoRecords, true);
+    CreateAxes(vServoRecords, true, "ServoAxes", "servo");
     FACADE_LOG(0, "ServoAxes Init Process is Ok");
-    CreateAxes(vStepRecords, false);
+    CreateAxes(vStepRecords, false, "StepperAxes", "stepper");
     FACADE_LOG(0, "StepAxes Init Process is Ok");
-    CreateAxes(vForcerRecords, false);
+    CreateAxes(vForcerRecords, false, "ForcerAxes", "forcer");
     FACADE_LOG(0, "ForcerAxes Init Process is Ok");
 
     for (const DIOData& record : vDIORecords) CreateDigitIO(record);

@@ -18,4 +18,9 @@ const VendorKit* KitOf(int nCardType) {
     return nullptr;
 }
 
+const char* UnservedVendorOf(int nCardType) {
+    constexpr int kLeiSaiCardType = 1;
+    return nCardType == kLeiSaiCardType ? "LeiSai" : nullptr;
+}
+
 }  // namespace orv::facade

@@ -11,7 +11,11 @@ namespace orv::facade {
 const std::vector<const VendorKit*>& VendorKits();
 
 // The kit of a record's CardType; null for LeiSai (1) and every unknown code, which create
-// nothing and are passed over silently.
+// nothing (start-up only warns of them).
 const VendorKit* KitOf(int nCardType);
+
+// The vendor of a CardType code that records may carry but no back-end serves: "LeiSai" for 1;
+// null for every other code.
+const char* UnservedVendorOf(int nCardType);
 
 }  // namespace orv::facade

@@ -584,7 +584,7 @@ int main(int argc, char** argv) {
         if (dPlain > 0.0) {
             std::printf("\nLoading %d servo, %d stepper, %d forcer and %d IO rows (median real time):\n",
                         kServoRows, kStepperRows, kForcerRows, kDigitalRows + kAnalogRows);
-            std::printf("  Orvix caches / plain sqlite3 loop: %.2f (aim: at most 1.15)\n",
+            std::printf("  Orvix caches / plain sqlite3 loop: %.2f (aim: at most 1.10)\n",
                         reporter.median("BM_OrvixCaches") / dPlain);
             std::printf("  QtSql reader / plain sqlite3 loop: %.2f\n", reporter.median("BM_QtSql") / dPlain);
         }

@@ -241,6 +241,23 @@ TEST_F(AxisDatabaseRead, CardListSkipsRowsWithoutBoardAndGivesMinusOneForNull) {
     EXPECT_EQ(vCards[2].CardType, 2);
 }
 
+// The card list's rows have no name: a warning of a value names its row by the BoardID.
+TEST_F(AxisDatabaseRead, AWarningOfACardListRowNamesItsBoard) {
+    openFixture("INSERT INTO CardList (BoardID, CardIndex, CardType) VALUES (7, 0, 'GTS');");
+    cfgtest::TraceCapture traces;
+    std::vector<CardData> vCards;
+    ASSERT_TRUE(m_db.GetCardList(vCards));
+    ASSERT_FALSE(vCards.empty());
+    EXPECT_EQ(vCards.back().CardType, 0);
+    std::vector<std::string> vWarnings;
+    for (const std::string& strLine : traces.lines()) {
+        if (strLine.find(".db: ") != std::string::npos) vWarnings.push_back(strLine);
+    }
+    EXPECT_EQ(vWarnings,
+              std::vector<std::string>{"AxisConfiguration.db: CardList BoardID 7: column \"CardType\" "
+                                       "holds \"GTS\", not a whole number; read as 0"});
+}
+
 TEST_F(AxisDatabaseRead, ModuleTypesKeepTheFirstNameOfAnIdAndSkipRowsWithoutId) {
     openFixture();
     cfgtest::TraceCapture traces;

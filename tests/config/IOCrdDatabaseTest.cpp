@@ -196,3 +196,53 @@ TEST_F(IOCrdDatabase, WriteOperationsArePlaceholdersThatReportFalse) {
 }
 
 }  // namespace
+
+// A whole-number column that holds a text: the record gets SQLite's conversion of it, and a text
+// that SQLite does not read as a whole number in full is warned of with what the record got. The column is
+// declared without a type, so that SQLite keeps every text as it was written.
+TEST_F(IOCrdDatabase, ATextInANumberColumnIsWarnedOfUnlessItIsANumber) {
+    struct Case {
+        const char* szStored;  // SQL literal
+        int nRead;
+        const char* szWarning;  // null: none
+    };
+    const Case kCases[] = {
+        {"'8'", 8, nullptr},  // a number as text
+        {"' 12 '", 12, nullptr},
+        {"'-7'", -7, nullptr},
+        {"'12abc'", 12, "holds \"12abc\", not a whole number; read as 12"},  // SQLite reads the prefix
+        {"'1e1'", 1, "holds \"1e1\", not a whole number; read as 1"},  // a number, but not to an integer read
+        {"'abc'", 0, "holds \"abc\", not a whole number; read as 0"},
+        {"''", 0, "holds \"\", not a whole number; read as 0"},
+        {"'0x10'", 0, "holds \"0x10\", not a whole number; read as 0"},  // no hex in a stored text
+        {"x'38'", 8, "holds \"x'38'\", not a whole number; read as 8"},  // a blob is no number
+        {"'大'", 0, "holds \"大\", not a whole number; read as 0"},
+    };
+    std::string strSql =
+        "CREATE TABLE DigitIO (ID INTEGER, Name TEXT, CardType INTEGER, CardIndex INTEGER, IOIndexInCard "
+        "INTEGER,"
+        " SlaveIndex INTEGER, Port INTEGER, ReverseBit INTEGER, External INTEGER, DIOrDO INTEGER, IOLength);";
+    int nId = 0;
+    for (const Case& c : kCases) {
+        ++nId;
+        strSql += "INSERT INTO DigitIO VALUES (" + std::to_string(nId) + ", 'P" + std::to_string(nId) +
+                  "', 0, 0, 0, 0, 0, 1, 0, 1, " + c.szStored + ");";
+    }
+    orvtest::createDatabase(kIODb, strSql);
+    ASSERT_TRUE(m_io.Open(kIODb));
+    cfgtest::TraceCapture traces;
+    std::vector<DIOData> vPoints;
+    ASSERT_TRUE(m_io.GetAllDIO(vPoints));
+
+    ASSERT_EQ(vPoints.size(), std::size(kCases));
+    std::vector<std::string> vExpected;
+    for (size_t i = 0; i < vPoints.size(); ++i) {
+        SCOPED_TRACE(kCases[i].szStored);
+        EXPECT_EQ(vPoints[i].IOLength, kCases[i].nRead);
+        if (kCases[i].szWarning != nullptr) {
+            vExpected.push_back("IOConfiguration.db: DigitIO \"" + vPoints[i].Name +
+                                "\": column \"IOLength\" " + kCases[i].szWarning);
+        }
+    }
+    EXPECT_EQ(traces.lines(), vExpected);
+}
