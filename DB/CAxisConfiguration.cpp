@@ -1,6 +1,7 @@
 #include "DB/CAxisConfiguration.h"
 
 #include "DB/CAxisConfigurationDB.h"
+#include "DB/ConfigConstants.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,10 +9,8 @@
 
 namespace {
 
-constexpr const char* kAxisDatabasePath = "D:/Config/db/AxisConfiguration.db";
-
-// Card type 3: an ACS controller, reached at the address of its axis records.
-constexpr int kCardTypeACS = 3;
+// An ACS controller is reached at the address of its axis records.
+constexpr int kCardTypeACS = orv::config::kCardTypeAcs;
 
 }  // namespace
 
@@ -21,7 +20,8 @@ CAxisConfiguration& CAxisConfiguration::GetInstance() {
 }
 
 // The database object is taken last, so it is created after this cache began and outlives it.
-CAxisConfiguration::CAxisConfiguration() : m_bLoaded(false), m_pDB(nullptr), m_strPath(kAxisDatabasePath) {
+CAxisConfiguration::CAxisConfiguration()
+    : m_bLoaded(false), m_pDB(nullptr), m_strPath(orv::config::kAxisDatabasePath) {
     m_pDB = &CAxisConfigurationDB::GetInstance();
 }
 
@@ -59,7 +59,7 @@ void CAxisConfiguration::Close() {
 }
 
 int CAxisConfiguration::GetCardNum(int cardType) const {
-    if (cardType < 0 || cardType > 3) return 0;
+    if (cardType < orv::config::kCardTypeGts || cardType > orv::config::kCardTypeAcs) return 0;
     // 64 bits: the count of a CardIndex of INT_MAX does not fit an int.
     std::int64_t llHighest = -1;
     auto visit = [&](const AxisData& record) {

@@ -1,6 +1,7 @@
 #include "DB/CAxisConfigurationDB.h"
 
 #include "DB/ColumnAccess.h"
+#include "DB/ConfigConstants.h"
 #include "DB/ConfigTrace.h"
 #include "DB/SQLiteWrapper.h"
 
@@ -345,9 +346,9 @@ void stepperInsertColumns(R& r, F& f) {
 
 // ---- Helpers -------------------------------------------------------------------------------
 
-constexpr int kServoAxisType = 0;
-constexpr int kForcerAxisType = 1;
-constexpr int kStepperAxisType = 2;
+constexpr int kServoAxisType = orv::config::kAxisTypeServo;
+constexpr int kForcerAxisType = orv::config::kAxisTypeForcer;
+constexpr int kStepperAxisType = orv::config::kAxisTypeStepper;
 
 std::string selectById(const char* szTable, int id) {
     std::string strSQL = std::string("SELECT * FROM ") + szTable;

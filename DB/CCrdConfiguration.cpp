@@ -1,10 +1,7 @@
 #include "DB/CCrdConfiguration.h"
 
 #include "DB/CCrdConfigurationDB.h"
-
-namespace {
-constexpr const char* kCrdDatabasePath = "D:/Config/db/CrdConfiguration.db";
-}
+#include "DB/ConfigConstants.h"
 
 CCrdConfiguration& CCrdConfiguration::GetInstance() {
     static CCrdConfiguration instance;
@@ -12,7 +9,8 @@ CCrdConfiguration& CCrdConfiguration::GetInstance() {
 }
 
 // The database object is taken last, so it is created after this cache began and outlives it.
-CCrdConfiguration::CCrdConfiguration() : m_bLoaded(false), m_pDB(nullptr), m_strPath(kCrdDatabasePath) {
+CCrdConfiguration::CCrdConfiguration()
+    : m_bLoaded(false), m_pDB(nullptr), m_strPath(orv::config::kCrdDatabasePath) {
     m_pDB = &CCrdConfigurationDB::GetInstance();
 }
 

@@ -1,10 +1,7 @@
 #include "DB/CIOConfiguration.h"
 
 #include "DB/CIOConfigurationDB.h"
-
-namespace {
-constexpr const char* kIODatabasePath = "D:/Config/db/IOConfiguration.db";
-}
+#include "DB/ConfigConstants.h"
 
 CIOConfiguration& CIOConfiguration::GetInstance() {
     static CIOConfiguration instance;
@@ -12,7 +9,8 @@ CIOConfiguration& CIOConfiguration::GetInstance() {
 }
 
 // The database object is taken last, so it is created after this cache began and outlives it.
-CIOConfiguration::CIOConfiguration() : m_bLoaded(false), m_pDB(nullptr), m_strPath(kIODatabasePath) {
+CIOConfiguration::CIOConfiguration()
+    : m_bLoaded(false), m_pDB(nullptr), m_strPath(orv::config::kIODatabasePath) {
     m_pDB = &CIOConfigurationDB::GetInstance();
 }
 

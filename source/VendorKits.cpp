@@ -1,5 +1,6 @@
 #include "source/VendorKits.h"
 
+#include "DB/ConfigConstants.h"
 #include "MotionFunction/ACS/ACSKit.h"
 #include "MotionFunction/APS/APSKit.h"
 #include "MotionFunction/GTS/GTSKit.h"
@@ -19,8 +20,7 @@ const VendorKit* KitOf(int nCardType) {
 }
 
 const char* UnservedVendorOf(int nCardType) {
-    constexpr int kLeiSaiCardType = 1;
-    return nCardType == kLeiSaiCardType ? "LeiSai" : nullptr;
+    return nCardType == orv::config::kCardTypeLeiSai ? "LeiSai" : nullptr;
 }
 
 }  // namespace orv::facade
