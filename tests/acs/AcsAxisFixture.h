@@ -13,6 +13,7 @@
 #include "platform/acs/acsc.h"
 #include "platform/clock/Clock.h"
 #include "platform/clog/LogStream.h"
+#include "tests/support/MessageCapture.h"
 
 namespace acstest {
 
@@ -47,34 +48,14 @@ inline ServoAxisData MakeAcsServoRecord() {
 }
 
 // Collects the ACS debug traces while it lives (the fixtures silence them otherwise).
-class AcsTraceCapture {
+class AcsTraceCapture : public orvtest::MessageCapture {
 public:
-    AcsTraceCapture() {
-        texts().clear();
-        QLoggingCategory::setFilterRules("orvix.acs.debug=true");
-        m_previous = qInstallMessageHandler(&AcsTraceCapture::handler);
-    }
-    ~AcsTraceCapture() {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules("orvix.acs.debug=false");
-    }
+    AcsTraceCapture() { QLoggingCategory::setFilterRules("orvix.acs.debug=true"); }
+    ~AcsTraceCapture() { QLoggingCategory::setFilterRules("orvix.acs.debug=false"); }
     AcsTraceCapture(const AcsTraceCapture&) = delete;
     AcsTraceCapture& operator=(const AcsTraceCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return texts(); }
-
-private:
-    static std::vector<std::string>& texts() {
-        static std::vector<std::string> vTexts;
-        return vTexts;
-    }
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& strText) {
-        if (context.category != nullptr && std::string(context.category) == "orvix.acs") {
-            texts().push_back(strText.toStdString());
-        }
-    }
-
-    QtMessageHandler m_previous;
+    std::vector<std::string> lines() const { return texts("orvix.acs"); }
 };
 
 // The controller installed and its card open, the ACS traces silenced (the waits poll back to back).

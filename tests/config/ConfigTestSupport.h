@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/MessageCapture.h"
 #include "tests/support/SqlFixture.h"
 #include "tests/support/TempWorkDir.h"
 
@@ -44,31 +45,10 @@ inline void makeEmptyAxisDb(const std::string& strRowsSql = "") {
     orvtest::createDatabase(kAxisDb, fixture("AxisConfiguration.schema.sql") + strRowsSql);
 }
 
-// Collects the Qt debug messages of the configuration store while it lives.
-class TraceCapture {
+// Collects the Qt messages of the configuration store while it lives.
+class TraceCapture : public orvtest::MessageCapture {
 public:
-    TraceCapture() {
-        messages().clear();
-        m_previous = qInstallMessageHandler(&TraceCapture::handler);
-    }
-    ~TraceCapture() { qInstallMessageHandler(m_previous); }
-    TraceCapture(const TraceCapture&) = delete;
-    TraceCapture& operator=(const TraceCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return messages(); }
-
-private:
-    static std::vector<std::string>& messages() {
-        static std::vector<std::string> vMessages;
-        return vMessages;
-    }
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& strText) {
-        if (context.category != nullptr && std::string(context.category) == "orvix.config") {
-            messages().push_back(strText.toStdString());
-        }
-    }
-
-    QtMessageHandler m_previous;
+    std::vector<std::string> lines() const { return texts("orvix.config"); }
 };
 
 }  // namespace cfgtest

@@ -18,6 +18,7 @@
 
 #include "platform/acs/AcsSimControl.h"
 #include "tests/facade/FacadeFixture.h"
+#include "tests/support/MessageCapture.h"
 #include "tests/support/SqlFixture.h"
 
 namespace facadetest {
@@ -29,51 +30,7 @@ constexpr const char* kAxisDb = "D:/Config/db/AxisConfiguration.db";
 constexpr const char* kIODb = "D:/Config/db/IOConfiguration.db";
 constexpr const char* kCrdDb = "D:/Config/db/CrdConfiguration.db";
 
-// Every Qt message while it lives: category, type and text.
-class MessageCapture {
-public:
-    struct Message {
-        std::string strCategory;
-        QtMsgType type;
-        std::string strText;
-    };
-
-    MessageCapture() {
-        std::lock_guard<std::mutex> lock(mutex());
-        messages().clear();
-        m_previous = qInstallMessageHandler(&MessageCapture::Handler);
-    }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); }
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-
-    // The texts of the messages of `szCategory` and `type`, in order.
-    std::vector<std::string> texts(const char* szCategory, QtMsgType type) const {
-        std::lock_guard<std::mutex> lock(mutex());
-        std::vector<std::string> vTexts;
-        for (const Message& message : messages()) {
-            if (message.strCategory == szCategory && message.type == type) vTexts.push_back(message.strText);
-        }
-        return vTexts;
-    }
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex s_mutex;
-        return s_mutex;
-    }
-    static std::vector<Message>& messages() {
-        static std::vector<Message> s_vMessages;
-        return s_vMessages;
-    }
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
-        std::lock_guard<std::mutex> lock(mutex());
-        messages().push_back(
-            {context.category != nullptr ? context.category : "", type, strText.toStdString()});
-    }
-
-    QtMessageHandler m_previous;
-};
+using orvtest::MessageCapture;
 
 // GTS card 0: servo axes GX and GY, stepper GV, no forcer; a digital input, a digital output, a
 // multi-bit output and an analog input; coordinate system XY over GX and GY.
