@@ -6,12 +6,12 @@
 namespace orv::iobits {
 
 bool BitRecordValid(const IOData& record) {
-    return record.IOIndexInCard >= 0 && record.IOIndexInCard <= 31;
+    return record.IOIndexInCard >= 0 && record.IOIndexInCard < kBitPortBits;
 }
 
 bool GroupRecordValid(const DIOData& record) {
-    return record.IOLength >= 1 && record.IOIndexInCard >= 0 && record.IOLength <= 16 &&
-           record.IOIndexInCard <= 16 - record.IOLength;
+    return record.IOLength >= 1 && record.IOIndexInCard >= 0 && record.IOLength <= kGroupPortBits &&
+           record.IOIndexInCard <= kGroupPortBits - record.IOLength;
 }
 
 uint32_t GroupMask(const DIOData& record) {

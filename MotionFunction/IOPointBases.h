@@ -21,6 +21,10 @@ namespace orv::iobits {
 inline bool SenseLevel(bool bReverseBit, bool bValue) {
     return bReverseBit ? bValue : !bValue;
 }
+// The port widths: a single bit lies in a 32-bit port word, a group within its low 16 bits.
+constexpr int kBitPortBits = 32;
+constexpr int kGroupPortBits = 16;
+
 // A single bit addressed inside a 32-bit port word: IOIndexInCard 0..31.
 bool BitRecordValid(const IOData& record);
 bool GroupRecordValid(const DIOData& record);

@@ -20,6 +20,7 @@
 #include "DB/CIOConfiguration.h"
 #include "DB/ConfigTrace.h"
 #include "MotionFunction/AxisManager.h"
+#include "MotionFunction/IOPointBases.h"
 #include "MotionFunction/LogLine.h"
 #include "MotionFunction/Registry.h"
 #include "MotionFunction/VendorKit.h"
@@ -47,12 +48,6 @@ constexpr int kMaxCardsPerVendor = 64;
 // its windows. Long enough for a GUI thread that is busy with a click or a repaint; a GUI thread
 // that runs no event loop never takes it up, and then the objects are kept (OrvMotion.h).
 constexpr int kWindowHandOverWaitMs = 5000;
-
-// The port widths of every vendor's IO points (the rule of MotionFunction/IOPointBases.h): a single
-// bit lies in a 32-bit port word, a group within the word's low 16 bits. The object of a record
-// beyond them refuses every call.
-constexpr int kBitPortBits = 32;
-constexpr int kGroupPortBits = 16;
 
 std::atomic<orv::facade::ReleaseHook> g_releaseHook{nullptr};
 std::atomic<orv::facade::WindowDetachHook> g_windowDetachHook{nullptr};
@@ -86,15 +81,17 @@ void WarnSecondOfName(const char* szFile, const char* szTable, const std::string
               szTable, strName.c_str(), szKind);
 }
 
-// A point whose bit, or a group whose last bit, lies beyond its port.
+// A point whose bit, or a group whose last bit, lies beyond its port: the records that the IO
+// objects refuse on every call (MotionFunction/IOPointBases.h).
 void WarnBitsBeyondPort(const DIOData& record) {
+    using namespace orv::iobits;
     if (record.IOLength > 1) {
-        const long long llLast = static_cast<long long>(record.IOIndexInCard) + record.IOLength - 1;
-        if (record.IOIndexInCard < 0 || llLast >= kGroupPortBits) {
+        if (!GroupRecordValid(record)) {
+            const long long llLast = static_cast<long long>(record.IOIndexInCard) + record.IOLength - 1;
             qCWarning(lcOrvixConfig, "%s: DigitIO \"%s\": bits %d to %lld beyond port of %d bits",
                       orvcfg::kIOFileName, record.Name.c_str(), record.IOIndexInCard, llLast, kGroupPortBits);
         }
-    } else if (record.IOIndexInCard < 0 || record.IOIndexInCard >= kBitPortBits) {
+    } else if (!BitRecordValid(record)) {
         qCWarning(lcOrvixConfig, "%s: DigitIO \"%s\": bit %d beyond port of %d bits", orvcfg::kIOFileName,
                   record.Name.c_str(), record.IOIndexInCard, kBitPortBits);
     }
