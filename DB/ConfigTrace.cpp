@@ -4,11 +4,6 @@ Q_LOGGING_CATEGORY(lcOrvixConfig, "orvix.config")
 
 namespace orvcfg {
 
-const char* FileNameOf(const std::string& strPath) {
-    const std::size_t nSlash = strPath.find_last_of("/\\");
-    return nSlash == std::string::npos ? strPath.c_str() : strPath.c_str() + nSlash + 1;
-}
-
 void WarnFileCreatedEmpty(const std::string& strPath) {
     qCWarning(lcOrvixConfig, "%s: file \"%s\" missing, created empty", FileNameOf(strPath), strPath.c_str());
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "DB/ConfigConstants.h"
+
 // Traces of the configuration store. Debug traces follow the rows as they are read; a host
 // silences them with the rule "orvix.config.debug=false". Warnings say what in a configuration
 // file the start-up cannot use, in one form: "<file>: <table or record>: <what is wrong>"; they
@@ -12,13 +14,23 @@ Q_DECLARE_LOGGING_CATEGORY(lcOrvixConfig)
 
 namespace orvcfg {
 
-// The configuration files as the warnings name them.
-inline constexpr const char* kAxisFileName = "AxisConfiguration.db";
-inline constexpr const char* kIOFileName = "IOConfiguration.db";
-inline constexpr const char* kCrdFileName = "CrdConfiguration.db";
+// The file name of a path: what follows its last '/' (or '\\').
+constexpr const char* FileNameOf(const char* szPath) {
+    const char* szName = szPath;
+    for (const char* p = szPath; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') szName = p + 1;
+    }
+    return szName;
+}
+// The same, pointing into strPath.
+inline const char* FileNameOf(const std::string& strPath) {
+    return FileNameOf(strPath.c_str());
+}
 
-// The file name of a path: what follows its last '/' (or '\').
-const char* FileNameOf(const std::string& strPath);
+// The configuration files as the warnings name them.
+inline constexpr const char* kAxisFileName = FileNameOf(orv::config::kAxisDatabasePath);
+inline constexpr const char* kIOFileName = FileNameOf(orv::config::kIODatabasePath);
+inline constexpr const char* kCrdFileName = FileNameOf(orv::config::kCrdDatabasePath);
 
 // A table being read, for the warnings that name it. bReported: a warning has said already why
 // the table cannot be read.
