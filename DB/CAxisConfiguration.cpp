@@ -7,13 +7,6 @@
 #include <climits>
 #include <cstdint>
 
-namespace {
-
-// An ACS controller is reached at the address of its axis records.
-constexpr int kCardTypeACS = orv::config::kCardTypeAcs;
-
-}  // namespace
-
 CAxisConfiguration& CAxisConfiguration::GetInstance() {
     static CAxisConfiguration instance;
     return instance;
@@ -74,7 +67,7 @@ int CAxisConfiguration::GetCardNum(int cardType) const {
 std::map<int, ACSFeature> CAxisConfiguration::GetACSFeatures() const {
     std::map<int, ACSFeature> mpACSFeature;
     auto visit = [&](const AxisData& record) {
-        if (record.CardType != kCardTypeACS) return;
+        if (record.CardType != orv::config::kCardTypeAcs) return;
         ACSFeature feature;
         feature.CommAddress = record.CommAddress;
         feature.Port = record.Port;

@@ -346,10 +346,6 @@ void stepperInsertColumns(R& r, F& f) {
 
 // ---- Helpers -------------------------------------------------------------------------------
 
-constexpr int kServoAxisType = orv::config::kAxisTypeServo;
-constexpr int kForcerAxisType = orv::config::kAxisTypeForcer;
-constexpr int kStepperAxisType = orv::config::kAxisTypeStepper;
-
 std::string selectById(const char* szTable, int id) {
     std::string strSQL = std::string("SELECT * FROM ") + szTable;
     // A negative id selects every row, so the first row of the table is read.
@@ -423,7 +419,7 @@ bool CAxisConfigurationDB::GetAllServoAxes(std::vector<ServoAxisData>& out) {
             controlColumns(r, f);
             servoParamColumns(r, f);
         },
-        kServoAxisType);
+        orv::config::kAxisTypeServo);
 }
 
 bool CAxisConfigurationDB::GetAllForcerAxes(std::vector<ForcerAxisData>& out) {
@@ -433,7 +429,7 @@ bool CAxisConfigurationDB::GetAllForcerAxes(std::vector<ForcerAxisData>& out) {
             axisColumns(r, f);
             forcerParamColumns(r, f);
         },
-        kForcerAxisType);
+        orv::config::kAxisTypeForcer);
 }
 
 bool CAxisConfigurationDB::GetAllStepperAxes(std::vector<StepAxisData>& out) {
@@ -444,7 +440,7 @@ bool CAxisConfigurationDB::GetAllStepperAxes(std::vector<StepAxisData>& out) {
             controlColumns(r, f);
             stepperParamColumns(r, f);
         },
-        kStepperAxisType);
+        orv::config::kAxisTypeStepper);
 }
 
 bool CAxisConfigurationDB::GetCardList(std::vector<CardData>& out) {
@@ -511,37 +507,37 @@ bool CAxisConfigurationDB::UpdateServoAxis(const ServoAxisData* pRecord, int key
 bool CAxisConfigurationDB::GetServoAxis(int id, ServoAxisData& record) {
     return readFirstRow(
         *m_pDB, selectById("ServoAxes", id), record, [](auto& r, auto& f) { servoRowColumns(r, f); },
-        kServoAxisType);
+        orv::config::kAxisTypeServo);
 }
 
 bool CAxisConfigurationDB::GetForcerAxis(int id, ForcerAxisData& record) {
     return readFirstRow(
         *m_pDB, selectById("ForcerAxes", id), record, [](auto& r, auto& f) { forcerRowColumns(r, f); },
-        kForcerAxisType);
+        orv::config::kAxisTypeForcer);
 }
 
 bool CAxisConfigurationDB::GetStepperAxis(int id, StepAxisData& record) {
     return readFirstRow(
         *m_pDB, selectById("StepperAxes", id), record, [](auto& r, auto& f) { stepperRowColumns(r, f); },
-        kStepperAxisType);
+        orv::config::kAxisTypeStepper);
 }
 
 bool CAxisConfigurationDB::GetServoAxesByModuleType(int moduleType, std::vector<ServoAxisData>& out) {
     return appendRows(
         *m_pDB, {FileName(), "ServoAxes"}, selectByModule("ServoAxes", moduleType), out,
-        [](auto& r, auto& f) { servoModuleColumns(r, f); }, kServoAxisType);
+        [](auto& r, auto& f) { servoModuleColumns(r, f); }, orv::config::kAxisTypeServo);
 }
 
 bool CAxisConfigurationDB::GetForcerAxesByModuleType(int moduleType, std::vector<ForcerAxisData>& out) {
     return appendRows(
         *m_pDB, {FileName(), "ForcerAxes"}, selectByModule("ForcerAxes", moduleType), out,
-        [](auto& r, auto& f) { forcerRowColumns(r, f); }, kForcerAxisType);
+        [](auto& r, auto& f) { forcerRowColumns(r, f); }, orv::config::kAxisTypeForcer);
 }
 
 bool CAxisConfigurationDB::GetStepperAxesByModuleType(int moduleType, std::vector<StepAxisData>& out) {
     return appendRows(
         *m_pDB, {FileName(), "StepperAxes"}, selectByModule("StepperAxes", moduleType), out,
-        [](auto& r, auto& f) { stepperRowColumns(r, f); }, kStepperAxisType);
+        [](auto& r, auto& f) { stepperRowColumns(r, f); }, orv::config::kAxisTypeStepper);
 }
 
 bool CAxisConfigurationDB::InsertServoAxis(const ServoAxisData* pRecord) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kAcsVendor = orv::config::kCardTypeAcs;
-
 // 0 for a library success, else the thread's last error, or 2001 when that is 0.
 int IOCode(int32_t nResult) {
     if (nResult != 0) return 0;
@@ -42,7 +40,7 @@ int ReadChannel(PortRead fnRead, void* pHandle, const AIOData& record, std::shar
 }  // namespace
 
 orv::IOPortKey orv::AcsOutputPortKey(int nCard, int nPort) {
-    return IOPortKey{kAcsVendor, nCard, 0, nPort};
+    return IOPortKey{orv::config::kCardTypeAcs, nCard, 0, nPort};
 }
 
 // ---- Digital inputs -----------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kApsVendor = orv::config::kCardTypeAps;
 constexpr int32_t kBus = 0;
 
 bool Addressable(const IOData& record) {
@@ -50,7 +49,7 @@ int ReadGroupPort(const DIOData& record, PortRead fnRead, std::shared_mutex& mut
 }  // namespace
 
 orv::IOPortKey orv::ApsPortKey(const IOData& record) {
-    return IOPortKey{kApsVendor, record.CardIndex, record.SlaveIndex, record.Port};
+    return IOPortKey{orv::config::kCardTypeAps, record.CardIndex, record.SlaveIndex, record.Port};
 }
 
 // ---- Digital inputs -----------------------------------------------------------------------------

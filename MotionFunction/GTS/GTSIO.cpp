@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kGtsVendor = orv::config::kCardTypeGts;
-
 // The card and the index are handed to the library as 16-bit values: a wider one would address
 // another card or channel.
 bool Addressable(const IOData& record) {
@@ -52,7 +50,7 @@ int ReadChannel(const AIOData& record, std::shared_mutex& mutex, short& value) {
 }  // namespace
 
 orv::IOPortKey orv::GtsOutputWordKey(int nCard) {
-    return IOPortKey{kGtsVendor, nCard, 0, GTS_DO_GENERAL};
+    return IOPortKey{orv::config::kCardTypeGts, nCard, 0, GTS_DO_GENERAL};
 }
 
 // ---- Digital inputs -----------------------------------------------------------------------------

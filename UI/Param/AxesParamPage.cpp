@@ -26,10 +26,6 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kAxisTypeRole = Qt::UserRole + 1;
 constexpr int kAxisIndexRole = Qt::UserRole + 2;
 
-constexpr int kServo = orv::config::kAxisTypeServo;
-constexpr int kForcer = orv::config::kAxisTypeForcer;
-constexpr int kStepper = orv::config::kAxisTypeStepper;
-
 template <class Page>
 Page* lookUp(const std::map<OrvAxis*, Page*>& pages, OrvAxis* pAxis) {
     const auto it = pages.find(pAxis);
@@ -113,17 +109,17 @@ QTreeWidgetItem* AxesParamPage::moduleRow(int nId, const std::string& strName) {
 
 void AxesParamPage::buildPage(OrvAxis* pAxis, int nAxisType) {
     switch (nAxisType) {
-        case kServo:
+        case orv::config::kAxisTypeServo:
             if (auto* pPage = newPage(m_mapServoPages, pAxis, this)) {
                 pPage->setIdTakenCheck(
                     [this, pAxis](int nId, int nHeadType) { return servoIdTaken(pAxis, nId, nHeadType); });
                 pPage->loadParams();
             }
             break;
-        case kForcer:
+        case orv::config::kAxisTypeForcer:
             if (auto* pPage = newPage(m_mapForcerPages, pAxis, this)) pPage->loadParams();
             break;
-        case kStepper:
+        case orv::config::kAxisTypeStepper:
             if (auto* pPage = newPage(m_mapStepPages, pAxis, this)) pPage->loadParams();
             break;
         default:
@@ -133,11 +129,11 @@ void AxesParamPage::buildPage(OrvAxis* pAxis, int nAxisType) {
 
 QWidget* AxesParamPage::pageOf(OrvAxis* pAxis, int nAxisType) const {
     switch (nAxisType) {
-        case kServo:
+        case orv::config::kAxisTypeServo:
             return lookUp(m_mapServoPages, pAxis);
-        case kForcer:
+        case orv::config::kAxisTypeForcer:
             return lookUp(m_mapForcerPages, pAxis);
-        case kStepper:
+        case orv::config::kAxisTypeStepper:
             return lookUp(m_mapStepPages, pAxis);
         default:
             return nullptr;
